@@ -1,0 +1,40 @@
+# Shared compile settings and the helpers that every folder uses.
+
+add_library(norvane_options INTERFACE)
+target_compile_options(norvane_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+if(NORVANE_WERROR)
+  target_compile_options(norvane_options INTERFACE -Werror)
+endif()
+target_compile_definitions(norvane_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+target_include_directories(norvane_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+# norvane_library(<name> SOURCES ... LIBS ...): a static library of one folder.
+# Headers are included from the project root, e.g. #include "common/texts.h".
+function(norvane_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC norvane_options ${ARG_LIBS})
+endfunction()
+
+# norvane_test(<name> SOURCES ... LIBS ...): one GoogleTest binary, one ctest entry.
+# Each test binary runs offscreen with a C.UTF-8 locale; the shared main creates
+# the QApplication.  Tests that need files use tests/support/workdir.h.
+function(norvane_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE norvane_test_main ${ARG_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;NORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};NORVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# norvane_bench(<name> SOURCES ... LIBS ...): a Google Benchmark binary (not run by ctest).
+function(norvane_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE norvane_options benchmark::benchmark benchmark::benchmark_main ${ARG_LIBS})
+endfunction()

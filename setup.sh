@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Sets up Norvane on a Debian 12 machine: installs missing packages, builds,
+# lays out the working folder, then either starts Norvane or runs every test.
+#
+#   ./setup.sh run  [norvane arguments]   set up and start Norvane
+#   ./setup.sh test                       set up and run the whole test suite
+#
+# NORVANE_HOME chooses the working folder (default ~/.local/share/norvane),
+# NORVANE_BUILD the build folder (default ./build).
+set -euo pipefail
+cd "$(dirname "$0")"
+SRC=$PWD
+BUILD=${NORVANE_BUILD:-$SRC/build}
+HOME_DIR=${NORVANE_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/norvane}
+mode=${1:-run}
+[ $# -gt 0 ] && shift
+
+install_packages() {
+    local missing=()
+    while read -r pkg; do
+        pkg=${pkg%%#*}; pkg=$(echo "$pkg" | xargs)
+        [ -z "$pkg" ] && continue
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    done < scripts/debian-packages.txt
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "== installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() {
+    local werror=OFF
+    [ -n "${CI:-}" ] && werror=ON
+    echo "== building in $BUILD"
+    cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVANE_WERROR=$werror >/dev/null
+    cmake --build "$BUILD" --parallel "$(nproc)"
+}
+
+layout() {
+    echo "== working folder $HOME_DIR"
+    NORVANE_SKELETONS="$SRC/skeleton:$BUILD/skeleton" \
+        "$SRC/scripts/norvane-launcher" --prepare-only --workdir "$HOME_DIR"
+}
+
+install_packages
+build
+layout
+case "$mode" in
+    run)
+        exec env NORVANE_SKELETONS="$SRC/skeleton:$BUILD/skeleton" NORVANE_PROGRAM="$BUILD/bin/norvane" \
+            "$SRC/scripts/norvane-launcher" --workdir "$HOME_DIR" "$@"
+        ;;
+    test)
+        echo "== running tests"
+        ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" --timeout 900
+        ;;
+    *)
+        echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
