@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 
+#include "common/clock.h"
 #include "common/errors.h"
 
 namespace dbf {
@@ -66,6 +67,10 @@ public:
 
     QChar DecimalSeparator() const { return m_decimalSeparator; }
     void SetDecimalSeparator(QChar separator) { m_decimalSeparator = separator; }
+
+    // The clock whose date goes into the header on every write (the system's
+    // by default); it must outlive the table.
+    void SetClock(const common::Clock& clock) { m_clock = &clock; }
 
     // State.
     bool Active() const { return m_active; }
@@ -149,6 +154,7 @@ private:
     void writeHeader();
     void writeDbfDate();
     void writePending();
+    void setCount(int count);
     void writeEof(qint64 at, const QString& failure);
     void checkRecords(const char* operation) const;
     void closeFile();
@@ -160,6 +166,7 @@ private:
     QString m_tableName;
     bool m_exclusive = false;
     QChar m_decimalSeparator;
+    const common::Clock* m_clock;
 
     bool m_active = false;
     bool m_modified = false;
