@@ -1,0 +1,76 @@
+// Program entry of Norvane: creates the ten windows in order and runs the message loop.
+#include <QDir>
+#include <QFont>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+
+#include "app/errorreporter.h"
+#include "app/mainform.h"
+#include "app/shellstate.h"
+#include "app/windows.h"
+#include "platform/version.h"
+
+namespace {
+
+void printHelp()
+{
+    std::printf("Usage: norvane [work]\n"
+                "NORVANE servent terminal: knowledge base, maps, chat, transactions, charts, console.\n\n"
+                "Runs in the current folder, which must hold the working-folder tree\n"
+                "(norvane-launcher prepares one in ~/.local/share/norvane).\n\n"
+                "  work        start in working mode (the default is test mode)\n"
+                "  --help      show this help and exit\n"
+                "  --version   show the version and exit\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        printHelp();
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("norvane %s\n", qPrintable(platform::fileVersion()));
+        return 0;
+    }
+
+    app::NorvaneApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("norvane"));
+    application.setApplicationVersion(platform::fileVersion());
+    application.setDesktopFileName(QStringLiteral("norvane"));
+    application.setFont(QFont(QStringLiteral("Arial"), 9));
+
+    app::TMainForm::Options options;
+    options.firstArgument = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    app::TMainForm main(options);
+
+    // The secondary windows, in their order of creation; each is shown when needed.
+    app::PendingWindow selEcho(QStringLiteral("TSelEcho"), QStringLiteral("Выбрать категорию"),
+                               QStringLiteral("Каталог разделов ещё не загружен."), &main);
+    app::PendingWindow dirEdit(QStringLiteral("TDirEditForm"),
+                               QStringLiteral("Структура Эхоталогов (Эхоталого-Доменная Служба Имен)"),
+                               QStringLiteral("Редактор каталога разделов."), &main);
+    // TAboutF is owned by the main window (created with it).
+    app::PendingWindow parametrs(QStringLiteral("TParametrs"), QStringLiteral("Настройки программы"),
+                                 QStringLiteral("Настройки программы."), &main);
+    app::PendingWindow regForm(QStringLiteral("TRegForm"), QStringLiteral("Регистрация нового Аккаунта"),
+                               QStringLiteral("Регистрация нового аккаунта."), &main);
+    app::PendingWindow colorSelect(QStringLiteral("TColorSelect"), QString(), QStringLiteral("Выбор цвета."), &main);
+    app::PendingWindow editSel(QStringLiteral("TEditSel"), QStringLiteral("ВНИМАНИЕ"),
+                               QStringLiteral("Выйти из режима редактирования?"), &main);
+    app::PendingWindow autorization(QStringLiteral("TAutorization"), QStringLiteral("Приветствие"),
+                                    QStringLiteral("Добро пожаловать в сеть NORVANE.\nВход выполнен как гость."), &main);
+    app::PendingWindow geolocate(QStringLiteral("TGeolocate"), QStringLiteral("Определение местонахождения (геолокации)"),
+                                 QStringLiteral("Определение местонахождения."), &main);
+
+    main.show();
+    // The login window is non-modal and stays over the main window.
+    autorization.setModal(false);
+    autorization.setWindowFlag(Qt::WindowStaysOnTopHint);
+    autorization.show();
+    autorization.raise();
+    return application.exec();
+}

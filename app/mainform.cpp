@@ -1,0 +1,432 @@
+// TMainForm: start-up sequence, timers, tray, frame toggle and shutdown order.
+#include "app/mainform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/consoletab.h"
+#include "app/errorreporter.h"
+#include "app/windows.h"
+#include "common/dates.h"
+#include "common/errors.h"
+#include "platform/keystate.h"
+#include "platform/runmarker.h"
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(norvane);
+}
+
+namespace app {
+namespace {
+
+QToolButton* toggle(const QString& name, const QString& text, bool down, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setCheckable(true);
+    b->setChecked(down);
+    return b;
+}
+
+QWidget* pendingPage(const QString& text)
+{
+    auto* w = new QWidget;
+    auto* lay = new QVBoxLayout(w);
+    auto* label = new QLabel(text, w);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: #606060;"));
+    lay->addWidget(label);
+    return w;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const Options& options, QWidget* parent)
+    : QMainWindow(parent), m_clock(options.clock ? *options.clock : common::systemClock()), m_options(options)
+{
+    initResources();
+    setObjectName(QStringLiteral("TMainForm"));
+    setWindowTitle(kMainFormCaption);
+    setWindowIcon(QIcon(QStringLiteral(":/norvane/norvane.png")));
+    if (!m_options.atoms) {
+        m_ownAtoms = std::make_unique<platform::GlobalAtoms>();
+        m_options.atoms = m_ownAtoms.get();
+    }
+    m_runMarker = std::make_unique<platform::RunMarker>(*m_options.atoms);
+    m_keys = new platform::KeyState(this);
+
+    buildMenus();
+    buildTabs();
+    buildTimers();
+    buildTray();
+    m_about = new TAboutF(this);
+    declareStartup();
+    declareShutdown();
+    runStartup();
+    resize(1100, 720);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+    file->setObjectName(QStringLiteral("N1"));
+    file->addAction(QStringLiteral("Открыть"))->setObjectName(QStringLiteral("N2"));
+    QAction* exit = file->addAction(QStringLiteral("&Выход (Exit)"));
+    exit->setObjectName(QStringLiteral("N3"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
+    settings->setObjectName(QStringLiteral("N4"));
+    settings->addAction(QStringLiteral("Редактировать Классификатор"))->setObjectName(QStringLiteral("N5"));
+    settings->addAction(QStringLiteral("Настройки"))->setObjectName(QStringLiteral("N6"));
+    settings->addAction(QStringLiteral("Упаковать базу данных"))->setObjectName(QStringLiteral("N7"));
+    settings->addAction(QStringLiteral("Авторизация в Системе..."))->setObjectName(QStringLiteral("N8"));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
+    help->setObjectName(QStringLiteral("N9"));
+    QAction* about = help->addAction(QStringLiteral("О программе..."));
+    about->setObjectName(QStringLiteral("N11"));
+    connect(about, &QAction::triggered, this, &TMainForm::showAbout);
+    m_menuEntries = {file->menuAction(), settings->menuAction(), help->menuAction()};
+}
+
+void TMainForm::buildTabs()
+{
+    PageControl2 = new QTabWidget(this);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    setCentralWidget(PageControl2);
+
+    const std::array<std::pair<const char*, QString>, 7> sheets = {{
+        {"TS_MainBase", QStringLiteral("F1 База знаний")},
+        {"TS_Kontaks", QStringLiteral("F2 Контакты")},
+        {"TS_Shema", QStringLiteral("F3 Карты")},
+        {"TS_Consol", QStringLiteral("F4 Чат")},
+        {"TS_SNCoins", QStringLiteral("F5 Транзакции")},
+        {"TabSheet36", QStringLiteral("F6 Графики")},
+        {"TabSheet46", QStringLiteral("F7 Консоль")},
+    }};
+    for (const auto& [name, caption] : sheets) {
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(name));
+        auto* lay = new QVBoxLayout(sheet);
+        lay->setContentsMargins(2, 2, 2, 2);
+        PageControl2->addTab(sheet, caption);
+    }
+    auto sheet = [this](int i) { return PageControl2->widget(i); };
+
+    // F1: the knowledge base; until its view is mounted, its two shell toggles.
+    {
+        auto* bar = new QHBoxLayout;
+        auto* frame = toggle(QStringLiteral("SpeedButton21"), QStringLiteral("Рамка"), true, sheet(0));
+        auto* save = toggle(QStringLiteral("SpeedButton76"), QStringLiteral("Сохранять при выходе"), true, sheet(0));
+        bar->addWidget(frame);
+        bar->addWidget(save);
+        bar->addStretch();
+        static_cast<QVBoxLayout*>(sheet(0)->layout())->addLayout(bar);
+        sheet(0)->layout()->addWidget(pendingPage(QStringLiteral("База знаний")));
+        m_frameToggles << frame;
+        m_saveToggle = save;
+    }
+    sheet(1)->layout()->addWidget(pendingPage(QStringLiteral("Контакты")));
+    {
+        auto* bar = new QHBoxLayout;
+        auto* frame = toggle(QStringLiteral("SpeedButton27"), QStringLiteral("Рамка"), true, sheet(2));
+        bar->addWidget(frame);
+        bar->addStretch();
+        static_cast<QVBoxLayout*>(sheet(2)->layout())->addLayout(bar);
+        sheet(2)->layout()->addWidget(pendingPage(QStringLiteral("Карты")));
+        m_frameToggles << frame;
+    }
+    sheet(3)->layout()->addWidget(pendingPage(QStringLiteral("Чат")));
+    sheet(4)->layout()->addWidget(pendingPage(QStringLiteral("Транзакции")));
+    sheet(5)->layout()->addWidget(pendingPage(QStringLiteral("Графики")));
+    m_console = new ConsoleTab(m_clock, sheet(6));
+    sheet(6)->layout()->addWidget(m_console);
+    connect(m_console, &ConsoleTab::exitRequested, this, &QWidget::close, Qt::QueuedConnection);
+
+    for (QAbstractButton* b : m_frameToggles)
+        connect(b, &QAbstractButton::toggled, this, [this](bool down) { setFrameVisible(down); });
+}
+
+void TMainForm::buildTimers()
+{
+    struct Def
+    {
+        const char* name;
+        int interval;
+        bool enabled;
+    };
+    static constexpr Def defs[] = {
+        {"Timer1", 5000, false},      {"CTQ_timer", 144000, true},  {"Timer2", 500, true},
+        {"Timer3", 400, true},        {"Timer5", 5, false},         {"TimerPost", 400, false},
+        {"TimerChat", 200, false},    {"Timer4connect", 1000, true}, {"TimerSendHashs", 100, false},
+        {"Timer4", 60000, true},      {"BaseTimer", 100, true},     {"Timer6", 10, false},
+    };
+    for (const Def& d : defs) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(d.name));
+        t->setInterval(d.interval);
+        t->setProperty("enabledAtStart", d.enabled);
+        m_timers.push_back(t);
+    }
+    connect(timer(QStringLiteral("BaseTimer")), &QTimer::timeout, this, &TMainForm::BaseTimerTimer);
+    connect(timer(QStringLiteral("Timer3")), &QTimer::timeout, this, &TMainForm::Timer3Timer);
+    connect(timer(QStringLiteral("Timer2")), &QTimer::timeout, this, &TMainForm::Timer2Timer);
+}
+
+QTimer* TMainForm::timer(const QString& name) const
+{
+    for (QTimer* t : m_timers)
+        if (t->objectName() == name)
+            return t;
+    return nullptr;
+}
+
+void TMainForm::buildTray()
+{
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    N10 = PopupMenu2->addAction(QStringLiteral("Генерировать хеши"));
+    N10->setObjectName(QStringLiteral("N10"));
+    connect(N10, &QAction::triggered, this, [this] {
+        m_generationOn = !m_generationOn;
+        N10->setText(m_generationOn ? QStringLiteral("Отключить генерацию хешей") : QStringLiteral("Генерировать хеши"));
+        emit generationToggleRequested(m_generationOn);
+    });
+    QAction* about = PopupMenu2->addAction(QStringLiteral("О программе"));
+    about->setObjectName(QStringLiteral("N12"));
+    connect(about, &QAction::triggered, this, &TMainForm::showAbout);
+    QAction* quit = PopupMenu2->addAction(QStringLiteral("Выход из программы"));
+    quit->setObjectName(QStringLiteral("N13"));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    m_tray = new QSystemTrayIcon(windowIcon(), this);
+    m_tray->setObjectName(QStringLiteral("TrayIcon"));
+    m_tray->setToolTip(kMainFormCaption);
+    m_tray->setContextMenu(PopupMenu2);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        // Left click or double click restores; the right click's menu is the tray's own.
+        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
+            restoreFromTray();
+    });
+}
+
+void TMainForm::declareStartup()
+{
+    Sequence& s = m_startup;
+    s.declare(1, QStringLiteral("map view set-up"));
+    s.declare(2, QStringLiteral("calendar time scale"));
+    s.declare(3, QStringLiteral("chat channel selectors"));
+    s.declare(4, QStringLiteral("run marker"));
+    s.add(4, [this] { m_runMarker->publish(); });
+    s.declare(5, QStringLiteral("run mode text"));
+    s.add(5, [this] { m_shell.RunModeText = runModeText(m_options.firstArgument, m_shell.AdminMode); });
+    s.declare(6, QStringLiteral("initial view state, channel tables, infoblock type list"));
+    s.declare(7, QStringLiteral("best hash and hash pictures, base graph"));
+    s.declare(8, QStringLiteral("random seed"));
+    s.add(8, [this] { std::srand(static_cast<unsigned>(m_clock.now().toMSecsSinceEpoch())); });
+    s.declare(9, QStringLiteral("day number and caption"));
+    s.add(9, [this] {
+        m_shell.DayNumber = common::DayNumber(m_clock.now());
+        updateCaption();
+    });
+    s.declare(10, QStringLiteral("CTQ number"));
+    s.add(10, [this] {
+        m_ctq = common::ctqNumber(m_clock.now());
+        m_quantumOfDay = common::quantumOfDay(m_clock.now());
+    });
+    s.declare(11, QStringLiteral("chart settings"));
+    s.declare(12, QStringLiteral("minimise routing"));  // changeEvent catches every minimise
+    s.declare(13, QStringLiteral("version text"));
+    s.add(13, [this] { m_console->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(kVersionText); });
+    s.declare(14, QStringLiteral("network defaults"));
+    s.add(14, [this] {
+        m_net.ServerAddress = common::folders::DefaultServerAddress;
+        m_net.ClientAddress = m_net.ServerAddress;
+        m_net.ServerPort = common::folders::DefaultServerPort;
+        m_net.ReconnectDelay = m_net.ReconnectCountdown = 10;
+        m_net.LocalServentAddress = m_net.LocalServentAddressCopy = QStringLiteral("127.0.0.1");
+        m_net.ConnectionMode = 1;
+    });
+    s.declare(15, QStringLiteral("hash generation panel"));
+    s.declare(16, QStringLiteral("version log"));
+    s.add(16, [this] { m_console->loadVersionsLog(); });
+    s.declare(17, QStringLiteral("best hash text"));
+    s.declare(18, QStringLiteral("first tab"));
+    s.add(18, [this] {
+        PageControl2->setTabVisible(1, true);
+        PageControl2->setCurrentIndex(0);
+    });
+    s.declare(19, QStringLiteral("grid headers and widths"));
+    s.declare(20, QStringLiteral("nickname"));
+    s.add(20, [this] { m_identity.Nickname = QStringLiteral("0000000000000001"); });
+    s.declare(21, QStringLiteral("console greeting"));
+    s.add(21, [this] { m_console->greet(); });
+    s.declare(22, QStringLiteral("chat log"));
+    s.declare(23, QStringLiteral("hash statistics level"));
+    s.declare(24, QStringLiteral("data loaders"));
+    s.declare(25, QStringLiteral("RAM disk box"));
+    s.declare(26, QStringLiteral("node pyramid"));
+    s.declare(27, QStringLiteral("knowledge base first page"));
+    s.declare(28, QStringLiteral("infoblock list and journal columns"));
+    s.declare(29, QStringLiteral("hash files and contacts grid"));
+}
+
+void TMainForm::declareShutdown()
+{
+    Sequence& s = m_shutdown;
+    s.declare(1, QStringLiteral("delete the run marker"));
+    s.add(1, [this] { m_runMarker->remove(); });
+    s.declare(2, QStringLiteral("stop hash generation"));
+    s.declare(3, QStringLiteral("close the sockets"));
+    s.declare(4, QStringLiteral("save hash results, chat log, day and blog exports"));
+    s.add(4, [this] {
+        if (m_saveToggle->isChecked())
+            m_exitSaves.run();
+    });
+    s.declare(5, QStringLiteral("close the tables"));
+
+    Sequence& saves = m_exitSaves;
+    saves.declare(1, QStringLiteral("unsaved hash results"));
+    saves.declare(2, QStringLiteral("hash statistics"));
+    saves.declare(3, QStringLiteral("chat log"));
+    saves.declare(4, QStringLiteral("day records export"));
+    saves.declare(5, QStringLiteral("blog files export"));
+    saves.declare(6, QStringLiteral("blocks.dat"));
+}
+
+void TMainForm::runStartup()
+{
+    try {
+        m_startup.run();
+    } catch (const std::exception& e) {
+        // The remaining steps are skipped; the window opens with what is ready.
+        ErrorReporter::report(common::errorText(e));
+    }
+    for (QTimer* t : m_timers)
+        if (t->property("enabledAtStart").toBool())
+            t->start();
+}
+
+void TMainForm::updateCaption()
+{
+    setWindowTitle(mainCaption(m_shell));
+}
+
+void TMainForm::BaseTimerTimer()
+{
+    m_shell.BaseTick = nextBaseTick(m_shell.BaseTick);
+    emit baseTick(m_shell.BaseTick);
+}
+
+void TMainForm::Timer3Timer()
+{
+    static constexpr int keys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7};
+    int page = -1;
+    for (int i = 0; i < 7; ++i)
+        if (m_keys->pressedSinceLastQuery(keys[i]))
+            page = i;  // the last in order wins
+    if (page >= 0)
+        PageControl2->setCurrentIndex(page);
+}
+
+void TMainForm::Timer2Timer()
+{
+    timer(QStringLiteral("Timer2"))->stop();
+}
+
+void TMainForm::setFrameVisible(bool visible)
+{
+    for (QAction* a : m_menuEntries)
+        a->setVisible(visible);
+    PageControl2->tabBar()->setStyleSheet(visible ? QStringLiteral("QTabBar::tab { height: 32px; }")
+                                                  : QStringLiteral("QTabBar::tab { height: 1px; }"));
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::FramelessWindowHint, !visible);
+    if (wasVisible)
+        show();
+    for (QAbstractButton* b : m_frameToggles) {
+        const QSignalBlocker block(b);
+        b->setChecked(visible);
+    }
+}
+
+void TMainForm::showAbout()
+{
+    m_about->exec();
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        QMetaObject::invokeMethod(this, &TMainForm::minimiseToTray, Qt::QueuedConnection);
+}
+
+void TMainForm::minimiseToTray()
+{
+    if (!m_options.trayAllowed || !QSystemTrayIcon::isSystemTrayAvailable() || !(windowState() & Qt::WindowMinimized))
+        return;  // no tray here: an ordinary minimised window
+    m_tray->show();
+    m_inTray = true;
+    hide();
+}
+
+void TMainForm::restoreFromTray()
+{
+    m_tray->hide();
+    m_inTray = false;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (QWidget* f = focusWidget())
+        f->clearFocus();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!m_shutDown) {
+        m_shutDown = true;
+        for (QTimer* t : m_timers)
+            t->stop();
+        try {
+            m_shutdown.run();
+        } catch (const std::exception& e) {
+            ErrorReporter::report(common::errorText(e));
+        }
+        m_tray->hide();
+    }
+    event->accept();
+}
+
+} // namespace app

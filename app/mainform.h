@@ -1,0 +1,149 @@
+// TMainForm: the main window. It owns the shared state and the tabs, runs the
+// start-up sequence, the timers and the shutdown order, and wires the modules.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+#include "app/sequence.h"
+#include "app/shellstate.h"
+#include "common/clock.h"
+#include "common/paths.h"
+
+class QAbstractButton;
+class QMenu;
+class QSystemTrayIcon;
+class QTabWidget;
+
+namespace platform {
+class GlobalAtoms;
+class KeyState;
+class RunMarker;
+} // namespace platform
+
+namespace app {
+
+class ConsoleTab;
+class TAboutF;
+
+// Connection defaults until the network module takes them over.
+struct NetworkDefaults
+{
+    QString ServerAddress;
+    QString ClientAddress;
+    quint16 ServerPort = 0;
+    int ReconnectDelay = 0;
+    int ReconnectCountdown = 0;
+    QString LocalServentAddress;
+    QString LocalServentAddressCopy;
+    int ConnectionMode = 0;
+};
+
+struct Identity
+{
+    QString UserId;
+    QString Nickname;
+    QString SenderName;
+};
+
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        const common::Clock* clock = nullptr;  // default: the system clock
+        QString firstArgument;                 // the first command-line argument
+        platform::GlobalAtoms* atoms = nullptr;  // default: the user's marker table
+        bool trayAllowed = true;               // tests may keep the window out of the tray
+    };
+
+    explicit TMainForm(const Options& options, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    ShellState& shell() { return m_shell; }
+    const NetworkDefaults& network() const { return m_net; }
+    const Identity& identity() const { return m_identity; }
+    QTabWidget* PageControl2 = nullptr;
+    ConsoleTab* console() const { return m_console; }
+    TAboutF* about() const { return m_about; }
+    QTimer* timer(const QString& name) const;
+    const Sequence& startup() const { return m_startup; }
+    const Sequence& shutdownOrder() const { return m_shutdown; }
+    uint32_t ctq() const { return m_ctq; }
+    uint32_t quantumOfDay() const { return m_quantumOfDay; }
+
+    // Rebuilds the caption from the shell state (the login calls it after AdminMode changes).
+    void updateCaption();
+    // Window frame: menu, 32-pixel tabs and a sizeable border, or none of them.
+    void setFrameVisible(bool visible);
+    bool isInTray() const { return m_inTray; }
+    void restoreFromTray();
+    void showAbout();
+
+    // Closing the window runs the shutdown order once; its steps call these hooks.
+    Sequence& shutdownSteps() { return m_shutdown; }
+    // What shutdown saves, only while the save toggle SpeedButton76 is down.
+    Sequence& exitSaves() { return m_exitSaves; }
+
+signals:
+    // Every base-timer tick, after BaseTick advanced (for the mining and chat modules).
+    void baseTick(quint16 tick);
+    // The tray item "Генерировать хеши" asks to switch generation on or off.
+    void generationToggleRequested(bool on);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildTabs();
+    void buildTimers();
+    void buildTray();
+    void declareStartup();
+    void declareShutdown();
+    void runStartup();
+    void minimiseToTray();
+
+    void BaseTimerTimer();
+    void Timer3Timer();
+    void Timer2Timer();
+
+    const common::Clock& m_clock;
+    Options m_options;
+    ShellState m_shell;
+    NetworkDefaults m_net;
+    Identity m_identity;
+    uint32_t m_ctq = 0;
+    uint32_t m_quantumOfDay = 0;
+    bool m_startupRequest = true;
+
+    std::unique_ptr<platform::GlobalAtoms> m_ownAtoms;
+    std::unique_ptr<platform::RunMarker> m_runMarker;
+    platform::KeyState* m_keys = nullptr;
+
+    Sequence m_startup;
+    Sequence m_shutdown;
+    Sequence m_exitSaves;
+    QAbstractButton* m_saveToggle = nullptr;
+    bool m_shutDown = false;
+
+    ConsoleTab* m_console = nullptr;
+    TAboutF* m_about = nullptr;
+    QList<QAction*> m_menuEntries;
+    QList<QAbstractButton*> m_frameToggles;
+    QSystemTrayIcon* m_tray = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* N10 = nullptr;
+    bool m_inTray = false;
+    bool m_generationOn = false;
+    std::vector<QTimer*> m_timers;
+};
+
+} // namespace app
