@@ -1,6 +1,8 @@
 // Program entry of Norvane: creates the ten windows in order and runs the message loop.
 #include <QDir>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +44,10 @@ int main(int argc, char** argv)
     application.setApplicationVersion(platform::fileVersion());
     application.setDesktopFileName(QStringLiteral("norvane"));
     application.setFont(QFont(QStringLiteral("Arial"), 9));
+    // Standard dialogs and buttons speak Russian like the rest of the program.
+    QTranslator qtRussian;
+    if (qtRussian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&qtRussian);
 
     app::TMainForm::Options options;
     options.firstArgument = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();

@@ -6,8 +6,9 @@
 
 namespace common {
 
-// Backslashes become "/", runs of separators collapse to one, and a leading
-// separator is dropped: every data path stays relative to the working folder.
+// Backslashes become "/" and runs of separators collapse to one. A leading "\"
+// is dropped, so joined literals stay relative to the working folder; a path
+// that starts with "/" is an absolute path of this system and stays one.
 QString dataPath(const QString& literal);
 
 // The folder constants of the working folder, and the default servent.

@@ -15,6 +15,7 @@
 #include "app/mainform.h"
 #include "app/windows.h"
 #include <QLabel>
+#include <QMessageBox>
 #include <numeric>
 #include "common/errors.h"
 #include "platform/runmarker.h"
@@ -209,4 +210,27 @@ TEST_F(MainFormTest, AboutShowsTheVersion)
     });
     f->showAbout();
     EXPECT_FALSE(f->about()->isVisible());
+}
+
+TEST(ErrorReporterTest, OneBoxAtATimeAndLaterErrorsFollowIt)
+{
+    QStringList seen;
+    int rounds = 0;
+    // Closes each box as it appears and reports a second error while the first is open.
+    std::function<void()> closer = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("ErrorBox") && w->isVisible()) {
+                auto* box = static_cast<QMessageBox*>(w);
+                seen << box->text();
+                if (rounds++ == 0)
+                    ErrorReporter::report(QStringLiteral("вторая"));
+                box->accept();
+            }
+        if (rounds < 2)
+            QTimer::singleShot(20, closer);
+    };
+    QTimer::singleShot(20, closer);
+    ErrorReporter::report(QStringLiteral("первая"));
+    QTest::qWait(300);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("первая"), QStringLiteral("вторая")}));
 }

@@ -128,6 +128,7 @@ TEST(DataPath, MixedSeparatorsResolveToOneRelativePath)
         {QStringLiteral("base/") + QStringLiteral("\\histphotos\\"), QStringLiteral("base/histphotos/")},
         {QStringLiteral("\\versions.log"), QStringLiteral("versions.log")},
         {QStringLiteral("base/p2p/abc.iba"), QStringLiteral("base/p2p/abc.iba")},
+        {QStringLiteral("/home/u//x\\y"), QStringLiteral("/home/u/x/y")},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(dataPath(in), out) << qPrintable(in);
