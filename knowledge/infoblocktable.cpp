@@ -1,0 +1,177 @@
+// The infoblock table baseib.dbf.
+#include "knowledge/infoblocktable.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include "common/dates.h"
+#include "common/paths.h"
+
+namespace knowledge {
+namespace {
+
+struct FieldDef
+{
+    const char* name;
+    int type;
+    int size;
+    int decimals;
+};
+
+constexpr FieldDef kFields[] = {
+    {"ID", dbf::ftNumeric, 4, 0},         {"INIB", dbf::ftCharacter, 16, 0},
+    {"TypeIB", dbf::ftNumeric, 1, 0},     {"Creater", dbf::ftNumeric, 4, 0},
+    {"Editor", dbf::ftNumeric, 4, 0},     {"Dir", dbf::ftCharacter, 64, 0},
+    {"Name", dbf::ftCharacter, 128, 0},   {"Copyright", dbf::ftCharacter, 64, 0},
+    {"DateTimeCr", dbf::ftFloat, 13, 5},  {"DateTimeUpd", dbf::ftFloat, 13, 5},
+    {"Version", dbf::ftNumeric, 2, 0},    {"URL", dbf::ftCharacter, 128, 0},
+    {"Tags", dbf::ftCharacter, 128, 0},   {"Access", dbf::ftCharacter, 16, 0},
+    {"Marks", dbf::ftCharacter, 32, 0},   {"Hash", dbf::ftCharacter, 64, 0},
+};
+
+QString dateSeparator()
+{
+    // The first character of the short date format that is not a letter.
+    for (QChar c : QLocale::system().dateFormat(QLocale::ShortFormat))
+        if (!c.isLetter())
+            return QString(c);
+    return QStringLiteral(".");
+}
+
+} // namespace
+
+InfoblockTable::InfoblockTable() : m_table(std::make_unique<dbf::TDBF>()) {}
+InfoblockTable::~InfoblockTable() = default;
+
+QString InfoblockTable::defaultPath()
+{
+    return common::dataPath(common::folders::Base + QStringLiteral("baseib.dbf"));
+}
+
+void InfoblockTable::defineFields(dbf::TDBF& table)
+{
+    for (const FieldDef& f : kFields)
+        table.AddFieldDefs(QLatin1String(f.name), f.type, f.size, f.decimals);
+}
+
+void InfoblockTable::openOrCreate(const QString& path)
+{
+    if (m_table->Active())
+        m_table->Close();
+    m_table->SetTableName(path);
+    m_table->SetExclusive(false);
+    if (QFile::exists(path)) {
+        m_table->Open();
+        return;
+    }
+    defineFields(*m_table);
+    m_table->CreateTable();
+}
+
+bool InfoblockTable::isOpen() const
+{
+    return m_table->Active();
+}
+
+void InfoblockTable::close()
+{
+    if (m_table->Active())
+        m_table->Close();
+}
+
+int InfoblockTable::recordCount() const
+{
+    return m_table->Active() ? m_table->RecordCount() : 0;
+}
+
+int InfoblockTable::recNo() const
+{
+    return m_table->Active() ? m_table->RecNo() : 0;
+}
+
+ListFill InfoblockTable::list(const SectionLevels& selected)
+{
+    ListFill fill;
+    if (!m_table->Active() || m_table->RecordCount() <= 0)
+        return fill;
+    fill.hasRecords = true;
+    m_table->First();
+    for (;;) {
+        if (!m_table->IsDeleted() && belongsTo(selected, splitSection(m_table->GetFieldData(fDir)))) {
+            fill.rows.push_back(ListRow{m_table->GetFieldData(fName), m_table->GetFieldData(fINIB),
+                                        dateText(m_table->GetFieldData(fDateTimeCr)),
+                                        dateText(m_table->GetFieldData(fDateTimeUpd)), m_table->GetFieldData(fID),
+                                        m_table->RecNo()});
+        }
+        if (m_table->AtLastRecord())
+            break;
+        m_table->Next();
+    }
+    return fill;
+}
+
+void InfoblockTable::goTo(int recNo)
+{
+    m_table->GoToRecord(recNo);
+}
+
+InfoblockRecord InfoblockTable::current() const
+{
+    InfoblockRecord r;
+    if (!m_table->Active() || m_table->RecNo() <= 0)
+        return r;
+    QString* fields[] = {&r.id,         &r.inib,        &r.typeIB,  &r.creater, &r.editor, &r.dir,
+                         &r.name,       &r.copyright,   &r.dateTimeCr, &r.dateTimeUpd, &r.version,
+                         &r.url,        &r.tags,        &r.access,  &r.marks,   &r.hash};
+    const int n = std::min(m_table->FieldCount(), static_cast<int>(std::size(fields)));
+    for (int i = 0; i < n; ++i)
+        *fields[i] = m_table->GetFieldData(i + 1);
+    return r;
+}
+
+bool InfoblockTable::markDeleted(int recNo)
+{
+    if (!m_table->Active() || recNo < 1 || recNo > m_table->RecordCount())
+        return false;
+    m_table->GoToRecord(recNo);
+    m_table->SetDeleted(true);
+    return true;
+}
+
+void InfoblockTable::pack()
+{
+    if (m_table->Active() && m_table->RecordCount() > 0)
+        m_table->PackTable();
+}
+
+int InfoblockTable::append(const InfoblockRecord& r)
+{
+    m_table->Append();
+    const QString* fields[] = {&r.id,   &r.inib,      &r.typeIB,     &r.creater,     &r.editor,  &r.dir,
+                               &r.name, &r.copyright, &r.dateTimeCr, &r.dateTimeUpd, &r.version, &r.url,
+                               &r.tags, &r.access,    &r.marks,      &r.hash};
+    for (int i = 0; i < 16; ++i)
+        m_table->SetFieldData(i + 1, *fields[i]);
+    m_table->Post();
+    return m_table->RecNo();
+}
+
+QString InfoblockTable::dateText(const QString& stored)
+{
+    QString t = stored.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double serial = t.toDouble(&ok);
+    if (!ok || t.isEmpty())
+        return {};
+    const QString sep = dateSeparator();
+    return common::fromDaySerial(serial).toString(QStringLiteral("dd") + sep + QStringLiteral("MM") + sep
+                                                  + QStringLiteral("yy"));
+}
+
+QString InfoblockTable::timeText(double daySerial)
+{
+    return QString::number(daySerial, 'f', 5).trimmed().left(14);
+}
+
+} // namespace knowledge

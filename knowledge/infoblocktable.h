@@ -1,0 +1,96 @@
+// The infoblock table baseib.dbf: its sixteen fields, the section list and the record's properties.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "dbf/tdbf.h"
+#include "knowledge/sections.h"
+
+namespace knowledge {
+
+// Field numbers of baseib.dbf.
+enum InfoblockField : int {
+    fID = 1,
+    fINIB,
+    fTypeIB,
+    fCreater,
+    fEditor,
+    fDir,
+    fName,
+    fCopyright,
+    fDateTimeCr,
+    fDateTimeUpd,
+    fVersion,
+    fURL,
+    fTags,
+    fAccess,
+    fMarks,
+    fHash,
+};
+
+// The sixteen fields as text, as TDBF reads and writes them.
+struct InfoblockRecord
+{
+    QString id, inib, typeIB, creater, editor, dir, name, copyright;
+    QString dateTimeCr, dateTimeUpd, version, url, tags, access, marks, hash;
+};
+
+// One row of the list: what the normal view shows in columns 0..5.
+struct ListRow
+{
+    QString name;
+    QString inib;
+    QString created; // "dd/mm/yy" with the locale's date separator
+    QString updated;
+    QString id;
+    int recNo = 0;
+};
+
+struct ListFill
+{
+    bool hasRecords = false; // an empty table leaves the grid as it was
+    std::vector<ListRow> rows;
+};
+
+class InfoblockTable
+{
+public:
+    InfoblockTable();
+    ~InfoblockTable();
+
+    static QString defaultPath(); // "base/baseib.dbf"
+    // Declares the sixteen fields on a closed table.
+    static void defineFields(dbf::TDBF& table);
+
+    // Opens the file when it exists, else creates it; throws dbf::ED.
+    void openOrCreate(const QString& path = defaultPath());
+    bool isOpen() const;
+    void close();
+
+    int recordCount() const;
+    int recNo() const;
+    // Live records of the selected section, in record order; leaves the table on its last record.
+    ListFill list(const SectionLevels& selected);
+    void goTo(int recNo);
+    // The fields of the record the table stands on (empty when there is none).
+    InfoblockRecord current() const;
+    // Marks record `recNo` deleted (written at once); false when there is no such record.
+    bool markDeleted(int recNo);
+    void pack();
+    // Appends a record with these fields; returns its number.
+    int append(const InfoblockRecord& r);
+
+    dbf::TDBF& dbf() { return *m_table; }
+
+    // A day serial as stored ("45638.52083" or "45638,52083") shown as a short date.
+    static QString dateText(const QString& stored);
+    // Day serial with five decimals, leading spaces removed ("45638.52083").
+    static QString timeText(double daySerial);
+
+private:
+    std::unique_ptr<dbf::TDBF> m_table;
+};
+
+} // namespace knowledge

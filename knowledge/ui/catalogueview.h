@@ -1,0 +1,14 @@
+// Fills a tree widget from the catalogue's nodes; shared by the tab and the section chooser.
+#pragma once
+
+#include <QTreeWidget>
+#include <vector>
+
+#include "knowledge/echocatalogue.h"
+
+namespace knowledge_ui {
+
+// Replaces the tree's content with the nodes (root "#nrv" first) and expands the top level.
+void fillCatalogueTree(QTreeWidget* tree, const std::vector<knowledge::CatalogueNode>& nodes);
+
+} // namespace knowledge_ui

@@ -1,0 +1,42 @@
+// TSelEcho: the section chooser with the catalogue tree TreeView2.
+#include "knowledge/ui/selecho.h"
+
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "knowledge/knowledgebase.h"
+#include "knowledge/ui/catalogueview.h"
+
+namespace knowledge_ui {
+
+TSelEcho::TSelEcho(knowledge::KnowledgeBase& kb, QWidget* parent) : QDialog(parent), m_kb(kb)
+{
+    setObjectName(QStringLiteral("TSelEcho"));
+    setWindowTitle(QStringLiteral("Выбрать категорию"));
+    resize(420, 520);
+    auto* layout = new QVBoxLayout(this);
+    m_tree = new QTreeWidget;
+    m_tree->setObjectName(QStringLiteral("TreeView2"));
+    m_tree->setHeaderHidden(true);
+    layout->addWidget(m_tree);
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &TSelEcho::choose);
+    connect(&m_kb, &knowledge::KnowledgeBase::catalogueLoaded, this, &TSelEcho::rebuild);
+}
+
+void TSelEcho::rebuild()
+{
+    fillCatalogueTree(m_tree, m_kb.catalogue().buildTree());
+}
+
+void TSelEcho::choose(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QString text = item->text(0);
+    const qsizetype hash = text.indexOf(QLatin1Char('#'));
+    m_chosen = hash < 0 ? text : text.mid(hash + 1);
+    emit sectionChosen(m_chosen);
+    accept();
+}
+
+} // namespace knowledge_ui
