@@ -1,0 +1,72 @@
+// libFuzzer target: arbitrary bytes opened as a dBase table, every field of every record read and rewritten.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "dbf/tdbf.h"
+
+namespace {
+
+// One scratch file per fuzzing process; TDBF opens tables by name only.
+const std::string& scratchTable()
+{
+    static const std::string path = [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string dir = std::string(base && *base ? base : "/tmp") + "/dbf_fuzz_XXXXXX";
+        if (!::mkdtemp(dir.data()))
+            std::abort();
+        return dir + "/t.dbf";
+    }();
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& path = scratchTable();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size)
+        std::abort();
+    std::fclose(f);
+
+    // Alternate the separator so both number paths are taken.
+    dbf::TDBF table(size % 2 ? QLatin1Char(',') : QLatin1Char('.'));
+    table.SetTableName(QString::fromStdString(path));
+    try {
+        table.Open();
+    } catch (const dbf::ED&) {
+        return 0;
+    }
+    try {
+        for (int i = 1; i <= table.FieldCount(); ++i) {
+            (void)table.FieldName(i);
+            (void)table.FieldType(i);
+        }
+        if (table.RecordCount() > 0) {
+            table.First();
+            for (;;) {
+                (void)table.IsDeleted();
+                for (int i = 1; i <= table.FieldCount(); ++i) {
+                    const QString value = table.GetFieldData(i);
+                    // Whatever was read must either go back in or be refused cleanly.
+                    try {
+                        table.SetFieldData(i, value);
+                    } catch (const dbf::ED&) {
+                    }
+                }
+                if (table.AtLastRecord())
+                    break;
+                table.Next(); // writes the record back: the file must stay readable
+            }
+            table.Reopen();
+        }
+    } catch (const dbf::ED&) {
+    }
+    return 0;
+}

@@ -1,0 +1,620 @@
+// Behaviour of TDBF: file layout, navigation, field conversion, writing, packing and locking.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFileInfo>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/clock.h"
+#include "common/texts.h"
+#include "dbf/tdbf.h"
+#include "tests/dbf/dbf_test_util.h"
+#include "tests/support/workdir.h"
+
+using namespace dbf;
+using namespace dbftest;
+using testsupport::WorkDir;
+
+namespace {
+
+const QString kTable = QStringLiteral("t.dbf");
+
+QDateTime at(int y, int m, int d)
+{
+    return QDateTime(QDate(y, m, d), QTime(12, 0));
+}
+
+// A table of an ID number and a short text, with `n` records ID = 1..n.
+void numberedTable(TDBF& t, int n, const QString& name = kTable)
+{
+    createTable(t, name, {{"ID", ftNumeric, 4, 0}, {"TXT", ftCharacter, 8, 0}});
+    for (int i = 1; i <= n; ++i) {
+        const QByteArray id = QByteArray::number(i);
+        const QByteArray txt = "r" + id;
+        appendRow(t, {id.constData(), txt.constData()});
+    }
+}
+
+std::vector<int> idsInOrder(TDBF& t)
+{
+    std::vector<int> ids;
+    if (t.RecordCount() == 0)
+        return ids;
+    t.First();
+    for (;;) {
+        ids.push_back(t.GetFieldData(1).toInt());
+        if (t.AtLastRecord())
+            break;
+        t.Next();
+    }
+    return ids;
+}
+
+} // namespace
+
+TEST(TdbfLayout, InfoblockTableHasTheDocumentedBytes)
+{
+    WorkDir wd;
+    wd.makeDirs({QStringLiteral("base")});
+    common::FixedClock clock(at(2024, 3, 5));
+    TDBF t;
+    t.SetClock(clock);
+    createTable(t, QStringLiteral("base/baseib.dbf"), infoblockFields());
+
+    EXPECT_EQ(t.FieldCount(), 16);
+    EXPECT_EQ(t.HeaderLength(), 545);
+    EXPECT_EQ(t.RecordLength(), 682);
+    EXPECT_EQ(t.RecNo(), 0);
+    EXPECT_EQ(t.FieldName(10), QStringLiteral("DATETIMEUP")); // cut to ten characters
+    EXPECT_EQ(t.FieldNo(QStringLiteral("inib")), 2);
+
+    const QByteArray b = fileBytes(QStringLiteral("base/baseib.dbf"));
+    ASSERT_EQ(b.size(), 546);
+    EXPECT_EQ(b[0], 3);
+    EXPECT_EQ(QByteArray(b.constData() + 1, 3), QByteArray("\x7c\x03\x05", 3)); // 2024-1900, 3, 5
+    EXPECT_EQ(i32At(b, 4), 0);
+    EXPECT_EQ(u16At(b, 8), 545);
+    EXPECT_EQ(u16At(b, 10), 682);
+    EXPECT_EQ(b.mid(12, 20), QByteArray(20, '\0'));
+    const auto fields = infoblockFields();
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(fields[i].name);
+        const QByteArray d = b.mid(32 + 32 * i, 32);
+        EXPECT_EQ(d.left(11), QByteArray(QString::fromUtf8(fields[i].name).toUpper().left(10).toLatin1()).leftJustified(11, '\0'));
+        EXPECT_EQ(d[11], "LDFNC"[fields[i].type]);
+        EXPECT_EQ(d.mid(12, 4), QByteArray(4, '\0'));
+        EXPECT_EQ(static_cast<unsigned char>(d[16]), fields[i].size);
+        EXPECT_EQ(d[17], fields[i].decimals);
+        EXPECT_EQ(d.mid(18), QByteArray(14, '\0'));
+    }
+    EXPECT_EQ(b[544], '\x0D');
+    EXPECT_EQ(b[545], '\x1A');
+
+    t.Append();
+    const QByteArray one = fileBytes(QStringLiteral("base/baseib.dbf"));
+    ASSERT_EQ(one.size(), 545 + 682 + 1);
+    EXPECT_EQ(i32At(one, 4), 1);
+    EXPECT_EQ(one.mid(545, 682), QByteArray(682, ' '));
+    EXPECT_EQ(one.back(), '\x1A');
+    EXPECT_EQ(t.RecNo(), 1);
+}
+
+TEST(TdbfLayout, FieldNamesUpperCaseOnlyLatinLetters)
+{
+    WorkDir wd;
+    TDBF t;
+    createTable(t, kTable, {{"price_eur", ftNumeric, 5, 0}, {"имяПоля", ftCharacter, 4, 0}});
+    EXPECT_EQ(t.FieldName(1), QStringLiteral("PRICE_EUR"));
+    EXPECT_EQ(t.FieldName(2), QStringLiteral("имяПоля"));
+    EXPECT_EQ(fileBytes(kTable).mid(64, 7), common::toCp1251(QStringLiteral("имяПоля")));
+}
+
+TEST(TdbfLayout, HeaderDateFollowsRecordWritesButNotAppend)
+{
+    WorkDir wd;
+    common::FixedClock clock(at(2024, 3, 5));
+    TDBF t;
+    t.SetClock(clock);
+    numberedTable(t, 1);
+    clock.set(at(2025, 1, 2));
+    t.SetFieldData(2, QStringLiteral("x"));
+    t.Post();
+    EXPECT_EQ(fileBytes(kTable).mid(1, 3), QByteArray("\x7d\x01\x02", 3));
+    clock.set(at(2026, 7, 8));
+    t.Append();
+    EXPECT_EQ(fileBytes(kTable).mid(1, 3), QByteArray("\x7d\x01\x02", 3));
+}
+
+TEST(TdbfNavigation, AtLastRecordLoopVisitsEveryRecordOnce)
+{
+    for (int n : {1, 2, 7}) {
+        SCOPED_TRACE(n);
+        WorkDir wd;
+        TDBF t;
+        numberedTable(t, n);
+        std::vector<int> expected(n);
+        for (int i = 0; i < n; ++i)
+            expected[i] = i + 1;
+        EXPECT_EQ(idsInOrder(t), expected);
+        EXPECT_EQ(t.RecNo(), n);
+    }
+    WorkDir wd;
+    TDBF empty;
+    numberedTable(empty, 0);
+    EXPECT_TRUE(empty.AtLastRecord());
+    EXPECT_EQ(empty.RecNo(), 0);
+}
+
+TEST(TdbfNavigation, StepsAtTheEndsNeitherMoveNorWrite)
+{
+    WorkDir wd;
+    TDBF t;
+    numberedTable(t, 3);
+    t.Last();
+    t.SetFieldData(2, QStringLiteral("changed"));
+    const QByteArray before = fileBytes(kTable);
+    t.Next();
+    EXPECT_EQ(t.RecNo(), 3);
+    EXPECT_TRUE(t.Modified());
+    EXPECT_EQ(fileBytes(kTable), before);
+
+    t.Prior(); // a real step writes the pending change
+    EXPECT_EQ(t.RecNo(), 2);
+    EXPECT_FALSE(t.Modified());
+    t.GoToRecord(3);
+    EXPECT_EQ(t.GetFieldData(2), QStringLiteral("changed"));
+
+    t.First();
+    t.SetFieldData(2, QStringLiteral("first"));
+    t.Prior();
+    EXPECT_EQ(t.RecNo(), 1);
+    EXPECT_TRUE(t.Modified());
+}
+
+TEST(TdbfNavigation, RefusesEmptyTablesAndBadNumbers)
+{
+    WorkDir wd;
+    TDBF empty;
+    numberedTable(empty, 0, QStringLiteral("empty.dbf"));
+    TDBF two;
+    numberedTable(two, 2);
+    const struct
+    {
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {[&] { empty.First(); }, "First: В файле нет записей"},
+        {[&] { empty.Last(); }, "Last: В файле нет записей"},
+        {[&] { empty.Next(); }, "Next: В файле нет записей"},
+        {[&] { empty.Prior(); }, "Prior: В файле нет записей"},
+        {[&] { empty.GoToRecord(1); }, "GoToRecord: В файле нет записей"},
+        {[&] { empty.PackTable(); }, "PackTable: В файле нет записей"},
+        {[&] { empty.SetDeleted(true); }, "SetDeleted: В файле нет записей"},
+        {[&] { two.GoToRecord(0); }, "GoToRecord: Неверный номер записи"},
+        {[&] { two.GoToRecord(3); }, "GoToRecord: Неверный номер записи"},
+        {[&] { two.GetFieldData(0); }, "GetFieldData: Неверный номер поля: 0"},
+        {[&] { two.GetFieldData(3); }, "GetFieldData: Неверный номер поля: 3"},
+        {[&] { two.SetFieldData(-1, {}); }, "SetFieldData: Неверный номер поля: -1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf(c.call), QString::fromUtf8(c.message));
+    EXPECT_EQ(two.RecNo(), 2);
+}
+
+// Each case writes one value into a table of that field followed by a one-byte
+// text field, and checks the stored bytes, the text read back after reopening,
+// and that the neighbour is untouched.
+TEST(TdbfFields, ValuesAreStoredAndReadAsDocumented)
+{
+    const struct
+    {
+        int type, size, decimals;
+        char separator;
+        const char* value;
+        const char* stored;
+        const char* read;
+    } cases[] = {
+        {ftDate, 8, 0, '.', "05.03.24", "20240305", "05.03.24"},
+        {ftDate, 8, 0, '.', "05.03.51", "19510305", "05.03.51"},
+        {ftDate, 8, 0, '.', "31.12.50", "20501231", "31.12.50"},
+        {ftDate, 8, 0, '.', "29/02/00", "20000229", "29.02.00"},
+        {ftDate, 8, 0, '.', "", "        ", ""},
+        {ftLogical, 1, 0, '.', "yes", "T", "True"},
+        {ftLogical, 1, 0, '.', "TRUE", "T", "True"},
+        {ftLogical, 1, 0, '.', "FALSE", "F", "False"},
+        {ftLogical, 1, 0, '.', "No", "F", "False"},
+        {ftLogical, 1, 0, '.', "T", " ", ""},
+        {ftLogical, 1, 0, '.', "Y", " ", ""},
+        {ftLogical, 1, 0, '.', "", " ", ""},
+        {ftFloat, 13, 5, ',', "3.5", "      3.50000", "3,50000"},
+        {ftFloat, 13, 5, ',', "3,5", "      3.50000", "3,50000"},
+        {ftFloat, 13, 5, '.', "3.5", "      3.50000", "3.50000"},
+        {ftFloat, 13, 5, '.', "45393.1234567", "  45393.12346", "45393.12346"},
+        {ftNumeric, 4, 0, '.', "12", "  12", "12"},
+        {ftNumeric, 4, 0, ',', "-7", "  -7", "-7"},
+        {ftNumeric, 4, 0, '.', "0.5", "   1", "1"},
+        {ftNumeric, 6, 2, '.', "2.675", "  2.68", "2.68"},
+        {ftNumeric, 6, 2, ',', "-0,001", "  0.00", "0,00"},
+        {ftNumeric, 5, 0, '.', "1e3", " 1000", "1000"},
+        {ftNumeric, 5, 0, '.', "  42   ", "   42", "42"},
+        {ftNumeric, 4, 0, '.', "", "    ", ""},
+        {ftCharacter, 10, 0, '.', "Привет", "Привет    ", "Привет"},
+        {ftCharacter, 6, 0, '.', "  ab  ", "  ab  ", "ab"},
+    };
+    WorkDir wd;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "LDFNC"[c.type] << c.size << " " << c.value);
+        TDBF t(QLatin1Char(c.separator));
+        createTable(t, kTable, {{"F", c.type, c.size, c.decimals}, {"NEXT", ftCharacter, 1, 0}});
+        appendRow(t, {"", "#"});
+        t.SetFieldData(1, QString::fromUtf8(c.value));
+        EXPECT_TRUE(t.Modified());
+        t.Post();
+        t.Reopen();
+        const int length = t.FieldSize(1);
+        EXPECT_EQ(fileBytes(kTable).mid(t.HeaderLength() + 1, length), common::toCp1251(QString::fromUtf8(c.stored)));
+        EXPECT_EQ(t.GetFieldData(1), QString::fromUtf8(c.read));
+        EXPECT_EQ(t.GetFieldData(2), QStringLiteral("#"));
+        t.Close();
+    }
+}
+
+TEST(TdbfFields, RefusedValuesLeaveTheRecordAlone)
+{
+    const QString data = QStringLiteral("SetFieldData: Ошибка данных - Ряд: 1, Поле: 1");
+    const QString size = QStringLiteral("SetFieldData: Недопустимый размер данных\rРяд: 1, Поле: 1");
+    const struct
+    {
+        int type, size, decimals;
+        char separator;
+        const char* value;
+        const QString& message;
+    } cases[] = {
+        {ftDate, 8, 0, '.', "32.01.24", data},
+        {ftDate, 8, 0, '.', "29.02.23", data},
+        {ftDate, 8, 0, '.', "5.3.24", data},
+        {ftDate, 8, 0, '.', "ab.cd.ef", data},
+        {ftDate, 8, 0, '.', "05.03.2024", size},
+        {ftNumeric, 4, 0, '.', "12345", size},
+        {ftNumeric, 4, 2, '.', "12.5", size},   // "12.50" would run into the next field
+        {ftNumeric, 6, 0, '.', "1e10", size},
+        {ftNumeric, 6, 0, '.', "-99999.9", size},
+        {ftNumeric, 6, 0, '.', "abc", data},
+        {ftNumeric, 6, 0, '.', "nan", data},
+        {ftNumeric, 6, 0, '.', "inf", data},
+        {ftNumeric, 6, 0, '.', "1e999", data},
+        {ftNumeric, 6, 2, '.', "3,5", data},
+        {ftNumeric, 6, 2, ',', "1.2.3", data},
+        {ftNumeric, 6, 2, '.', "-", data},
+        {ftNumeric, 6, 2, '.', ".", data},
+        {ftNumeric, 6, 2, '.', "1 2", data},
+        {ftCharacter, 5, 0, '.', "abcdef", size},
+        {ftLogical, 1, 0, '.', "False1", size},
+    };
+    WorkDir wd;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "LDFNC"[c.type] << c.size << " " << c.value);
+        TDBF t(QLatin1Char(c.separator));
+        createTable(t, kTable, {{"F", c.type, c.size, c.decimals}, {"NEXT", ftCharacter, 1, 0}});
+        appendRow(t, {"", "#"});
+        const QString before = t.GetFieldData(1);
+        EXPECT_EQ(errorOf([&] { t.SetFieldData(1, QString::fromUtf8(c.value)); }), c.message);
+        EXPECT_EQ(t.GetFieldData(1), before);
+        EXPECT_EQ(t.GetFieldData(2), QStringLiteral("#"));
+        t.Close();
+    }
+}
+
+TEST(TdbfFields, OemTablesAreConvertedBothWays)
+{
+    WorkDir wd;
+    {
+        TDBF t;
+        numberedTable(t, 1);
+    }
+    QByteArray b = fileBytes(kTable);
+    b[29] = 0x26;
+    const QByteArray oem = common::toCp866(QStringLiteral("Ёлка"));
+    b.replace(b.size() - 1 - 8, oem.size(), oem);
+    writeBytes(kTable, b);
+
+    TDBF t;
+    t.SetTableName(kTable);
+    t.Open();
+    EXPECT_EQ(t.GetFieldData(2), QStringLiteral("Ёлка"));
+    t.SetFieldData(2, QStringLiteral("Дом"));
+    t.Post();
+    EXPECT_EQ(fileBytes(kTable).mid(b.size() - 1 - 8, 3), common::toCp866(QStringLiteral("Дом")));
+    t.Reopen();
+    EXPECT_EQ(t.GetFieldData(2), QStringLiteral("Дом"));
+}
+
+TEST(TdbfRecords, ChangesReachTheFileOnlyWhenWritten)
+{
+    WorkDir wd;
+    TDBF t;
+    numberedTable(t, 2);
+    t.First();
+
+    t.SetFieldData(2, QStringLiteral("lost"));
+    t.Close();
+    t.Open();
+    EXPECT_EQ(t.GetFieldData(2), QStringLiteral("r1"));
+
+    t.SetFieldData(2, QStringLiteral("lost"));
+    t.Reopen();
+    EXPECT_EQ(t.GetFieldData(2), QStringLiteral("r1"));
+
+    t.SetFieldData(2, QStringLiteral("posted"));
+    t.Post();
+    t.Reopen();
+    EXPECT_EQ(t.GetFieldData(2), QStringLiteral("posted"));
+
+    t.SetFieldData(2, QStringLiteral("stepped"));
+    t.Next();
+    t.Reopen();
+    EXPECT_EQ(t.GetFieldData(2), QStringLiteral("stepped"));
+
+    t.SetFieldData(2, QStringLiteral("appended"));
+    t.Append(); // writes the change of the previous record, then moves to the blank one
+    EXPECT_EQ(t.RecNo(), 3);
+    EXPECT_EQ(t.GetFieldData(2), QString());
+    t.First();
+    EXPECT_EQ(t.GetFieldData(2), QStringLiteral("appended"));
+}
+
+TEST(TdbfRecords, PendingChangeOnAnEmptyTableNeverReachesTheHeader)
+{
+    WorkDir wd;
+    TDBF t;
+    numberedTable(t, 0);
+    const QByteArray header = fileBytes(kTable);
+    t.SetFieldData(2, QStringLiteral("zzzzzzzz"));
+    t.Post();
+    t.Append();
+    EXPECT_EQ(fileBytes(kTable).left(header.size() - 1).mid(12), header.left(header.size() - 1).mid(12));
+    EXPECT_EQ(t.GetFieldData(2), QString());
+    t.Reopen();
+    EXPECT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.FieldName(2), QStringLiteral("TXT"));
+}
+
+TEST(TdbfRecords, DeletionFlagIsWrittenAtOnce)
+{
+    WorkDir wd;
+    TDBF t;
+    numberedTable(t, 2);
+    t.GoToRecord(2);
+    t.SetDeleted(true);
+    EXPECT_TRUE(t.IsDeleted());
+    const int second = t.HeaderLength() + t.RecordLength();
+    EXPECT_EQ(fileBytes(kTable)[second], '*');
+    t.Reopen();
+    EXPECT_FALSE(t.IsDeleted());
+    t.Next();
+    EXPECT_TRUE(t.IsDeleted());
+    t.SetDeleted(false);
+    EXPECT_EQ(fileBytes(kTable)[second], ' ');
+}
+
+TEST(TdbfPack, KeepsLiveRecordsInOrder)
+{
+    // 'x' marks a deleted record.
+    for (const char* pattern : {"-", "x", "----", "xxxx", "x-x-x-", "-x-x-x", "xx--xx--", "---x", "x---", "-xxx-"}) {
+        SCOPED_TRACE(pattern);
+        WorkDir wd;
+        wd.makeDirs({QStringLiteral("base")});
+        const QString name = QStringLiteral("base/t.dbf");
+        TDBF t;
+        const int n = static_cast<int>(strlen(pattern));
+        numberedTable(t, n, name);
+        std::vector<int> live;
+        for (int i = 1; i <= n; ++i) {
+            t.GoToRecord(i);
+            if (pattern[i - 1] == 'x')
+                t.SetDeleted(true);
+            else
+                live.push_back(i);
+        }
+        t.PackTable();
+        EXPECT_TRUE(t.Active());
+        EXPECT_EQ(t.RecordCount(), static_cast<int>(live.size()));
+        EXPECT_EQ(t.RecNo(), live.empty() ? 0 : 1);
+        const QByteArray b = fileBytes(name);
+        EXPECT_EQ(b.size(), t.HeaderLength() + qsizetype(live.size()) * t.RecordLength() + 1);
+        EXPECT_EQ(b.back(), '\x1A');
+        EXPECT_EQ(i32At(b, 4), static_cast<qint32>(live.size()));
+        EXPECT_EQ(idsInOrder(t), live);
+        for (int i = 1; i <= t.RecordCount(); ++i) {
+            t.GoToRecord(i);
+            EXPECT_FALSE(t.IsDeleted());
+            EXPECT_EQ(t.GetFieldData(2), QStringLiteral("r%1").arg(live[i - 1]));
+        }
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("~~Zezo~~.tmp")));
+    }
+}
+
+TEST(TdbfPack, PendingChangeIsKept)
+{
+    WorkDir wd;
+    TDBF t;
+    numberedTable(t, 3);
+    t.GoToRecord(2);
+    t.SetDeleted(true);
+    t.GoToRecord(3);
+    t.SetFieldData(2, QStringLiteral("late"));
+    t.PackTable();
+    t.Last();
+    EXPECT_EQ(t.GetFieldData(2), QStringLiteral("late"));
+}
+
+TEST(TdbfPack, EmptyAndRewriteShortenTheFile)
+{
+    WorkDir wd;
+    TDBF t;
+    numberedTable(t, 3);
+    t.Close();
+    QByteArray b = fileBytes(kTable);
+    writeBytes(kTable, b + QByteArray(100, 'j')); // trailing junk from some other writer
+    t.Open();
+    t.RewriteTable();
+    EXPECT_EQ(fileBytes(kTable), b);
+    EXPECT_EQ(t.RecordCount(), 3);
+
+    t.EmptyTable();
+    EXPECT_EQ(t.RecordCount(), 0);
+    EXPECT_EQ(t.RecNo(), 0);
+    EXPECT_EQ(fileBytes(kTable).size(), t.HeaderLength() + 1);
+    t.Append();
+    EXPECT_EQ(t.RecordCount(), 1);
+}
+
+TEST(TdbfProperties, TableNameAndExclusiveChecks)
+{
+    WorkDir wd;
+    TDBF t;
+    for (const char* ok : {"a.dbf", "B.DBF", "c.Dbf", "base/x.dbf", "base\\x.DbF"}) {
+        EXPECT_EQ(errorOf([&] { t.SetTableName(QString::fromUtf8(ok)); }), QStringLiteral("<no error>")) << ok;
+        EXPECT_EQ(t.TableName(), QString::fromUtf8(ok));
+    }
+    for (const char* bad : {"a.db", "a", "a.dbf.bak", "", "dir.dbf/a", "x.dbfx"})
+        EXPECT_EQ(errorOf([&] { t.SetTableName(QString::fromUtf8(bad)); }), QStringLiteral("TableName: Недопустимый тип файла")) << bad;
+
+    numberedTable(t, 1);
+    EXPECT_EQ(errorOf([&] { t.SetTableName(QStringLiteral("other.dbf")); }),
+              QStringLiteral("TableName: Это свойство нельзя изменять, если файл открыт"));
+    EXPECT_EQ(errorOf([&] { t.SetExclusive(true); }),
+              QStringLiteral("Exclusive: Это свойство нельзя изменять, если файл открыт"));
+    EXPECT_EQ(t.TableName(), kTable);
+    EXPECT_FALSE(t.Exclusive());
+}
+
+TEST(TdbfDefinitions, AddFieldDefsChecks)
+{
+    const QString badSize = QStringLiteral("AddFieldDefs: Недопустимый размер поля");
+    const QString badPrecision = QStringLiteral("AddFieldDefs: Недопустимое значение FldPrecision");
+    const QString ok = QStringLiteral("<no error>");
+    const struct
+    {
+        int type, size, decimals;
+        const QString& result;
+        int length;
+    } cases[] = {
+        {ftCharacter, 0, 0, badSize, 0},      {ftCharacter, 256, 0, badSize, 0},
+        {ftCharacter, 300, 0, badSize, 0},    {ftLogical, 0, 0, badSize, 0},
+        {ftDate, 512, 0, badSize, 0},         {ftNumeric, 4, 3, badPrecision, 0},
+        {ftNumeric, 5, -1, badPrecision, 0},  {ftFloat, 13, 12, badPrecision, 0},
+        {ftNumeric, 4, 2, ok, 4},             {ftFloat, 13, 5, ok, 13},
+        {ftCharacter, 255, 9, ok, 255},       {ftLogical, 7, 3, ok, 1},
+        {ftDate, 20, 0, ok, 8},
+    };
+    WorkDir wd;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "LDFNC"[c.type] << c.size << "," << c.decimals);
+        TDBF t;
+        t.SetTableName(kTable);
+        EXPECT_EQ(errorOf([&] { t.AddFieldDefs(QStringLiteral("f"), c.type, c.size, c.decimals); }), c.result);
+        if (c.result == ok) {
+            t.CreateTable();
+            EXPECT_EQ(t.FieldSize(1), c.length);
+            EXPECT_EQ(t.FieldDecimals(1), c.type == ftNumeric || c.type == ftFloat ? c.decimals : 0);
+        }
+    }
+    TDBF t;
+    EXPECT_EQ(errorOf([&] { t.AddFieldDefs(QStringLiteral("f"), 5, 1, 0); }),
+              QStringLiteral("AddFieldDefs: Недопустимый тип поля"));
+    numberedTable(t, 0);
+    EXPECT_EQ(errorOf([&] { t.AddFieldDefs(QStringLiteral("f"), ftCharacter, 1, 0); }),
+              QStringLiteral("AddFieldDefs: В открытом файле нельзя изменять описания полей"));
+}
+
+TEST(TdbfCreateOpen, ErrorsOfTheLifecycle)
+{
+    WorkDir wd;
+    TDBF open;
+    numberedTable(open, 1);
+    TDBF noName;
+    noName.AddFieldDefs(QStringLiteral("a"), ftLogical, 1, 0);
+    TDBF noFields;
+    noFields.SetTableName(QStringLiteral("n.dbf"));
+    TDBF wide;
+    wide.SetTableName(QStringLiteral("w.dbf"));
+    for (int i = 0; i < 16; ++i)
+        wide.AddFieldDefs(QStringLiteral("c%1").arg(i), ftCharacter, 250, 0); // 4001 bytes
+    TDBF noFolder;
+    noFolder.SetTableName(QStringLiteral("nofolder/t.dbf"));
+    noFolder.AddFieldDefs(QStringLiteral("a"), ftLogical, 1, 0);
+    TDBF missing;
+    missing.SetTableName(QStringLiteral("missing.dbf"));
+    TDBF closed;
+
+    EXPECT_EQ(errorOf([&] { open.CreateTable(); }), QStringLiteral("CreateTable: Необходимо закрыть открытый файл"));
+    EXPECT_EQ(errorOf([&] { open.Open(); }), QStringLiteral("Open: Необходимо закрыть открытый файл"));
+    EXPECT_EQ(errorOf([&] { noName.CreateTable(); }), QStringLiteral("CreateTable: Необходимо указать имя файла"));
+    EXPECT_EQ(errorOf([&] { noFields.CreateTable(); }), QStringLiteral("CreateTable: Не заданы описания полей"));
+    EXPECT_EQ(errorOf([&] { wide.CreateTable(); }), QStringLiteral("CreateTable: Длина записи больше 4000 байт"));
+    EXPECT_EQ(errorOf([&] { noFolder.CreateTable(); }),
+              QStringLiteral("CreateTable: Ошибка создания файла nofolder/t.dbf"));
+    EXPECT_EQ(errorOf([&] { missing.Open(); }), QStringLiteral("Open: Не найден файл missing.dbf"));
+    EXPECT_EQ(errorOf([&] { closed.Close(); }), QStringLiteral("Close: Файл не открыт"));
+    EXPECT_FALSE(noFolder.Active());
+    EXPECT_FALSE(missing.Active());
+
+    // CreateTable over an existing table starts it afresh.
+    open.Close();
+    open.AddFieldDefs(QStringLiteral("only"), ftLogical, 1, 0);
+    open.CreateTable();
+    EXPECT_EQ(open.RecordCount(), 0);
+    EXPECT_EQ(open.FieldCount(), 1);
+}
+
+TEST(TdbfLocking, ExclusiveKeepsEveryoneElseOut)
+{
+    WorkDir wd;
+    const QString refused = QStringLiteral(
+        "Файл t.dbf невозможно открыть в монопольном\rрежиме, т.к. он уже используется другой программой");
+    {
+        TDBF t;
+        numberedTable(t, 1);
+    }
+    auto table = [](bool exclusive) {
+        auto t = std::make_unique<TDBF>();
+        t->SetTableName(kTable);
+        t->SetExclusive(exclusive);
+        return t;
+    };
+    auto owner = table(true);
+    owner->Open();
+    auto shared = table(false);
+    EXPECT_EQ(errorOf([&] { shared->Open(); }), refused);
+    EXPECT_FALSE(shared->Active());
+
+    // Another process is kept out just the same.
+    const pid_t child = fork();
+    if (child == 0) {
+        auto t = table(false);
+        _exit(errorOf([&] { t->Open(); }) == refused ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // Nor may a table be created over it.
+    auto creator = table(false);
+    creator->AddFieldDefs(QStringLiteral("x"), ftLogical, 1, 0);
+    EXPECT_EQ(errorOf([&] { creator->CreateTable(); }), refused);
+    EXPECT_EQ(owner->RecordCount(), 1);
+
+    owner->Close();
+    shared->Open();
+    auto second = table(false);
+    second->Open();
+    auto exclusive = table(true);
+    EXPECT_EQ(errorOf([&] { exclusive->Open(); }), refused);
+    shared->Close();
+    second->Close();
+    exclusive->Open();
+    EXPECT_TRUE(exclusive->Active());
+}
