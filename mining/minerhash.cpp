@@ -14,48 +14,85 @@
 namespace mining {
 namespace {
 
-// Sixteen 32-bit lanes; the compiler maps them onto whatever vector registers the
-// target has (4 SSE2 registers on plain x86-64).
-typedef uint32_t Lanes __attribute__((vector_size(4 * TMinerHasher::kLanes)));
+// The lanes of one group live in memory as four rows (W0..W3) of kLanes words; the
+// cipher loads them into native vector registers: four SSE2 registers per word on
+// plain x86-64, two AVX2 registers where the processor has them.
+constexpr int kLanes = TMinerHasher::kLanes;
+using LaneRows = uint32_t[4][kLanes];
 
-struct LaneState
-{
-    Lanes w0, w1, w2, w3;
-};
+typedef uint32_t V128 __attribute__((vector_size(16)));
+typedef uint32_t V256 __attribute__((vector_size(32)));
 
-inline __attribute__((always_inline)) Lanes rotr(Lanes v, uint32_t n)
+template <typename V>
+inline __attribute__((always_inline)) V rotr(V v, uint32_t n)
 {
     // n is 1..31 for every step, never 0.
     return (v >> n) | (v << (32 - n));
 }
 
-inline __attribute__((always_inline)) Lanes f65(Lanes v) { return ((v << 6) + v) ^ (v >> 9); }
-inline __attribute__((always_inline)) Lanes f17(Lanes v) { return ((v << 4) + v) ^ (v >> 5); }
-
-// One step on (p, q, r, s) playing (W0, W1, W2, W3); the caller renames instead of
-// swapping halves.
-inline __attribute__((always_inline)) void step(const CipherStep& st, Lanes& p, Lanes& q, Lanes& r, Lanes& s)
+template <typename V>
+inline __attribute__((always_inline)) V f65(V v)
 {
-    p += rotr(f65(q) + st.aInside, st.e) + (s + st.aOutside);
-    q += rotr(f65(p) + st.bInside, st.f) + (r + st.bOutside);
+    return ((v << 6) + v) ^ (v >> 9);
+}
+
+template <typename V>
+inline __attribute__((always_inline)) V f17(V v)
+{
+    return ((v << 4) + v) ^ (v >> 5);
+}
+
+// One step on N vectors per word, (p, q, r, s) playing (W0, W1, W2, W3); the caller
+// renames instead of swapping halves.
+template <typename V, int N>
+inline __attribute__((always_inline)) void step(const CipherStep& st, V* p, V* q, V* r, V* s)
+{
+    for (int n = 0; n < N; ++n)
+        p[n] += rotr(f65(q[n]) + st.aInside, st.e) + (s[n] + st.aOutside);
+    for (int n = 0; n < N; ++n)
+        q[n] += rotr(f65(p[n]) + st.bInside, st.f) + (r[n] + st.bOutside);
     if (st.addStep) {
-        r += f17(p) + st.c;
-        s += f17(q) + st.d;
+        for (int n = 0; n < N; ++n) {
+            r[n] += f17(p[n]) + st.c;
+            s[n] += f17(q[n]) + st.d;
+        }
     } else {
-        r ^= f17(p) + st.c;
-        s ^= f17(q) + st.d;
+        for (int n = 0; n < N; ++n) {
+            r[n] ^= f17(p[n]) + st.c;
+            s[n] ^= f17(q[n]) + st.d;
+        }
     }
 }
 
-void encryptLanes(const CipherSchedule& sched, LaneState& st)
+template <typename V>
+inline __attribute__((always_inline)) void encryptRows(const CipherSchedule& sched, LaneRows& rows)
 {
-    Lanes a = st.w0, b = st.w1, c = st.w2, d = st.w3;
+    constexpr int N = kLanes * 4 / int(sizeof(V));
+    V a[N], b[N], c[N], d[N];
+    std::memcpy(a, rows[0], sizeof a);
+    std::memcpy(b, rows[1], sizeof b);
+    std::memcpy(c, rows[2], sizeof c);
+    std::memcpy(d, rows[3], sizeof d);
     for (size_t i = 0; i < 36; i += 2) {
-        step(sched[i], a, b, c, d);
-        step(sched[i + 1], c, d, a, b);
+        step<V, N>(sched[i], a, b, c, d);
+        step<V, N>(sched[i + 1], c, d, a, b);
     }
-    st = {a, b, c, d};
+    std::memcpy(rows[0], a, sizeof a);
+    std::memcpy(rows[1], b, sizeof b);
+    std::memcpy(rows[2], c, sizeof c);
+    std::memcpy(rows[3], d, sizeof d);
 }
+
+void encryptRowsSse2(const CipherSchedule& sched, LaneRows& rows)
+{
+    encryptRows<V128>(sched, rows);
+}
+
+__attribute__((target("avx2"))) void encryptRowsAvx2(const CipherSchedule& sched, LaneRows& rows)
+{
+    encryptRows<V256>(sched, rows);
+}
+
 
 // Eight upper-case hexadecimal digits of w as two little-endian words of text.
 inline void hexWords(uint32_t w, uint32_t& firstFour, uint32_t& lastFour)
@@ -84,7 +121,14 @@ Words128 addToCounter(const Words128& v, uint64_t n)
     return r;
 }
 
-TMinerHasher::TMinerHasher(int32_t rounds) : m_rounds(rounds)
+bool TMinerHasher::hasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+TMinerHasher::TMinerHasher(int32_t rounds, LaneCode code)
+    : m_rounds(rounds), m_encrypt(code == LaneCode::Best && hasAvx2() ? encryptRowsAvx2 : encryptRowsSse2)
 {
     if (rounds < 0 || rounds > 16)
         throw common::RangeError();
@@ -129,7 +173,7 @@ void TMinerHasher::hashGroup(const Words128& first, int count, MinerStep* out)
 {
     preparePrefix(first[3], first[2]);
 
-    alignas(64) uint32_t w[4][kLanes];
+    alignas(64) LaneRows w;
     for (int lane = 0; lane < kLanes; ++lane) {
         // Spare lanes repeat the first key; their results are dropped.
         const uint32_t w0 = first[0] + uint32_t(lane < count ? lane : 0);
@@ -144,32 +188,19 @@ void TMinerHasher::hashGroup(const Words128& first, int count, MinerStep* out)
         for (size_t k = 0; k < 4; ++k)
             w[k][lane] = block[k];
     }
-
-    LaneState st;
-    std::memcpy(&st.w0, w[0], sizeof st.w0);
-    std::memcpy(&st.w1, w[1], sizeof st.w1);
-    std::memcpy(&st.w2, w[2], sizeof st.w2);
-    std::memcpy(&st.w3, w[3], sizeof st.w3);
-    encryptLanes(m_schedule, st);
+    m_encrypt(m_schedule, w);
 
     for (int i = 0; i < 16; ++i) {
-        Lanes& v = i < 4 ? st.w0 : i < 8 ? st.w1 : i < 12 ? st.w2 : st.w3;
+        uint32_t* row = w[i >> 2];
         const int shift = (i & 3) * 8;
-        alignas(64) uint32_t lanes[kLanes];
-        std::memcpy(lanes, &v, sizeof lanes);
         for (int lane = 0; lane < kLanes; ++lane) {
-            const uint32_t x = lanes[lane];
-            lanes[lane] = (x & ~(0xFFu << shift)) | uint32_t(FinalBox[(x >> shift) & 0xFF]) << shift;
+            const uint32_t x = row[lane];
+            row[lane] = (x & ~(0xFFu << shift)) | uint32_t(FinalBox[(x >> shift) & 0xFF]) << shift;
         }
-        std::memcpy(&v, lanes, sizeof lanes);
         for (int r = 0; r < m_rounds; ++r)
-            encryptLanes(m_schedule, st);
+            m_encrypt(m_schedule, w);
     }
 
-    std::memcpy(w[0], &st.w0, sizeof st.w0);
-    std::memcpy(w[1], &st.w1, sizeof st.w1);
-    std::memcpy(w[2], &st.w2, sizeof st.w2);
-    std::memcpy(w[3], &st.w3, sizeof st.w3);
     for (int lane = 0; lane < count; ++lane) {
         MinerStep& o = out[lane];
         o.key = addToCounter(first, uint64_t(lane));

@@ -30,7 +30,12 @@ class TMinerHasher
 public:
     static constexpr int kLanes = 16;
 
-    explicit TMinerHasher(int32_t rounds = 5);
+    // Which vector code runs the lanes: the widest the processor has (AVX2 where
+    // present), or the SSE2 code every x86-64 processor runs (tests pin both).
+    enum class LaneCode { Best, Sse2 };
+    static bool hasAvx2();
+
+    explicit TMinerHasher(int32_t rounds = 5, LaneCode code = LaneCode::Best);
 
     // Hashes count consecutive counter values from first (wrapping at 2^128);
     // results in key order.
@@ -47,6 +52,7 @@ private:
     void hashGroup(const Words128& first, int count, MinerStep* out);
 
     int32_t m_rounds;
+    void (*m_encrypt)(const CipherSchedule&, uint32_t (&)[4][kLanes]);
     bool m_havePrefix = false;
     uint32_t m_prefixW3 = 0, m_prefixW2 = 0;
     CipherSchedule m_schedule{};

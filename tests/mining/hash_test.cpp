@@ -188,10 +188,16 @@ TEST(BlockCipher, ScheduleMatchesSelectorsAndRotations)
     }
 }
 
-TEST(MinerHasher, MatchesPlainHashOnManyKeys)
+class MinerHasherCode : public ::testing::TestWithParam<TMinerHasher::LaneCode>
 {
+};
+
+TEST_P(MinerHasherCode, MatchesPlainHashOnManyKeys)
+{
+    if (GetParam() == TMinerHasher::LaneCode::Best && !TMinerHasher::hasAvx2())
+        GTEST_SKIP() << "no AVX2 here: Best is the SSE2 code";
     THashCart reference;
-    TMinerHasher fast;
+    TMinerHasher fast(5, GetParam());
     Rng32 rng(99);
     struct Run
     {
@@ -222,11 +228,14 @@ TEST(MinerHasher, MatchesPlainHashOnManyKeys)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(LaneCodes, MinerHasherCode,
+                         ::testing::Values(TMinerHasher::LaneCode::Best, TMinerHasher::LaneCode::Sse2));
+
 TEST(MinerHasher, OtherRoundCountsMatchToo)
 {
     for (int32_t rounds : {0, 1, 16}) {
         THashCart reference(rounds);
-        TMinerHasher fast(rounds);
+        TMinerHasher fast(rounds, TMinerHasher::LaneCode::Sse2);
         std::vector<MinerStep> out(33);
         const Words128 first = {0x10, 0x20, 0x30, 0x40};
         fast.hashRun(first, out.size(), out.data());
