@@ -721,7 +721,8 @@ void TDBF::SetFieldData(int n, const QString& value)
     QByteArray bytes = static_cast<unsigned char>(m_header[29]) == kOemDriver && f.type == 'C'
                            ? common::toCp866(v)
                            : common::toCp1251(v);
-    bytes = bytes.left(f.length);
+    if (bytes.size() > f.length) // a date or logical in a foreign field narrower than its text
+        throw ED(QStringLiteral("SetFieldData: Недопустимый размер данных\rРяд: %1, Поле: %2").arg(m_recNo).arg(n));
     const QByteArray pad(f.length - bytes.size(), ' ');
     if (f.type == 'N' || f.type == 'F')
         bytes.prepend(pad);
@@ -767,9 +768,23 @@ void TDBF::SetDeleted(bool deleted)
     writeRecord();
 }
 
+void TDBF::claimSoleUse()
+{
+    if (m_exclusive)
+        return;
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        // A failed conversion may have dropped our shared lock; take it again.
+        ::flock(m_fd, LOCK_SH | LOCK_NB);
+        throw cannotOpen(m_tableName);
+    }
+}
+
 void TDBF::PackTable()
 {
     checkRecords("PackTable");
+    // The file is replaced at the end; anyone else holding it open would go on
+    // writing into the old one and lose their changes, so refuse up front.
+    claimSoleUse();
     writePending();
     // One forward pass: each live record moves down to the next free slot and
     // its old copy is marked deleted at once, so an interrupted pack leaves at
@@ -799,6 +814,9 @@ void TDBF::PackTable()
 
 void TDBF::EmptyTable()
 {
+    if (!m_active)
+        throw ED(QStringLiteral("EmptyTable: Файл не открыт"));
+    claimSoleUse();
     setCount(0);
     m_modified = false;
     writeEof(HeaderLength(), QStringLiteral("EmptyTable: Ошибка записи EOF"));
@@ -826,6 +844,7 @@ void TDBF::RewriteTable()
     const ED failure(QStringLiteral("RewriteTable: Ошибка при перезаписи файла"));
     if (!m_active)
         throw failure;
+    claimSoleUse();
     const QString name = m_tableName;
     const QByteArray tmpPath("~~Zezo~~.tmp");
     const qint64 used = HeaderLength() + qint64(m_recordCount) * RecordLength();

@@ -131,6 +131,8 @@ public:
     void SetDeleted(bool deleted);
     // Removes the records marked deleted, keeping the order of the others,
     // and shortens the file. Record 1 becomes current.
+    // These three replace the file, so they refuse (with the same text as a
+    // refused Open) while any other TDBF or process has the table open.
     void PackTable();
     // Removes all records and shortens the file.
     void EmptyTable();
@@ -155,6 +157,7 @@ private:
     void writeDbfDate();
     void writePending();
     void setCount(int count);
+    void claimSoleUse();
     void writeEof(qint64 at, const QString& failure);
     void checkRecords(const char* operation) const;
     void closeFile();

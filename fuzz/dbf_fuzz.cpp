@@ -1,4 +1,4 @@
-// libFuzzer target: arbitrary bytes opened as a dBase table, every field of every record read and rewritten.
+// libFuzzer target: arbitrary bytes opened as a dBase table, every field of every record read and rewritten, then packed.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +16,8 @@ const std::string& scratchTable()
     static const std::string path = [] {
         const char* base = std::getenv("TMPDIR");
         std::string dir = std::string(base && *base ? base : "/tmp") + "/dbf_fuzz_XXXXXX";
-        if (!::mkdtemp(dir.data()))
+        // Packing leaves its temporary file in the working folder.
+        if (!::mkdtemp(dir.data()) || ::chdir(dir.c_str()) != 0)
             std::abort();
         return dir + "/t.dbf";
     }();
@@ -65,6 +66,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 table.Next(); // writes the record back: the file must stay readable
             }
             table.Reopen();
+        }
+    } catch (const dbf::ED&) {
+        return 0;
+    }
+    // Writing side: delete every third record, add one, pack, and check that
+    // exactly the live records are left.
+    try {
+        int live = table.RecordCount() + 1;
+        for (int r = 1; r <= table.RecordCount(); ++r) {
+            table.GoToRecord(r);
+            if (r % 3 == 1 && !table.IsDeleted())
+                table.SetDeleted(true);
+            if (table.IsDeleted())
+                --live;
+        }
+        table.Append();
+        if (table.FieldCount() > 0) {
+            try {
+                table.SetFieldData(1, QStringLiteral("1"));
+            } catch (const dbf::ED&) {
+            }
+        }
+        table.PackTable();
+        if (table.RecordCount() != live)
+            std::abort();
+        for (int r = 1; r <= table.RecordCount(); ++r) {
+            table.GoToRecord(r);
+            if (table.IsDeleted())
+                std::abort();
         }
     } catch (const dbf::ED&) {
     }

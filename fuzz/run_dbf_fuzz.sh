@@ -27,11 +27,14 @@ if [ $rebuild = 1 ]; then
 fi
 
 cd "$OUT"
-export TMPDIR="$OUT"
-rm -rf "$OUT"/dbf_fuzz_*
+# Scratch tables go to memory when there is a tmpfs: packing syncs its file.
+SCRATCH=$OUT
+[ -d /dev/shm ] && [ -w /dev/shm ] && SCRATCH=$(mktemp -d /dev/shm/dbf_fuzz.XXXXXX)
+export TMPDIR="$SCRATCH"
 status=0
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$BIN" -max_total_time="$SECONDS_TO_RUN" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$OUT/" "$OUT/corpus" "$SRC/fuzz/dbf_corpus" || status=$?
-rm -rf "$OUT"/dbf_fuzz_*
+rm -rf "$SCRATCH"/dbf_fuzz_*
+[ "$SCRATCH" != "$OUT" ] && rmdir "$SCRATCH"
 exit $status

@@ -618,3 +618,36 @@ TEST(TdbfLocking, ExclusiveKeepsEveryoneElseOut)
     exclusive->Open();
     EXPECT_TRUE(exclusive->Active());
 }
+
+TEST(TdbfLocking, FileIsNotReplacedUnderAnotherReader)
+{
+    WorkDir wd;
+    TDBF a;
+    numberedTable(a, 4);
+    a.GoToRecord(2);
+    a.SetDeleted(true);
+    TDBF b;
+    b.SetTableName(kTable);
+    b.Open();
+    const QByteArray before = fileBytes(kTable);
+    const QString refused = QStringLiteral(
+        "Файл t.dbf невозможно открыть в монопольном\rрежиме, т.к. он уже используется другой программой");
+    EXPECT_EQ(errorOf([&] { a.PackTable(); }), refused);
+    EXPECT_EQ(errorOf([&] { a.EmptyTable(); }), refused);
+    EXPECT_EQ(errorOf([&] { a.RewriteTable(); }), refused);
+    EXPECT_EQ(fileBytes(kTable), before);
+    EXPECT_EQ(a.RecordCount(), 4);
+
+    // The refusal keeps a's own shared hold: an exclusive opener is still kept out.
+    b.Close();
+    TDBF c;
+    c.SetTableName(kTable);
+    c.SetExclusive(true);
+    EXPECT_EQ(errorOf([&] { c.Open(); }), refused);
+
+    a.PackTable();
+    EXPECT_EQ(a.RecordCount(), 3);
+    // After the pack a holds the table shared again, like any reader.
+    b.Open();
+    EXPECT_EQ(b.RecordCount(), 3);
+}
