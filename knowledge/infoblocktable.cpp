@@ -31,9 +31,9 @@ constexpr FieldDef kFields[] = {
 
 QString dateSeparator()
 {
-    // The first character of the short date format that is not a letter.
+    // The first character of the short date format that is neither a letter nor a space.
     for (QChar c : QLocale::system().dateFormat(QLocale::ShortFormat))
-        if (!c.isLetter())
+        if (!c.isLetter() && !c.isSpace())
             return QString(c);
     return QStringLiteral(".");
 }

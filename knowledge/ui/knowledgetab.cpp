@@ -36,6 +36,10 @@ using knowledge::KnowledgeBase;
 constexpr int kRecordRole = Qt::UserRole + 1;
 constexpr int kInibRole = Qt::UserRole + 2;
 const QString kReference = QStringLiteral("hygf");
+// The catalogue's share of the tab; the document keeps most of an ordinary
+// screen, and the splitters let the user give the catalogue more.
+constexpr int kCatalogueWidth = 380;
+constexpr int kCatalogueHeight = 360;
 
 struct Category
 {
@@ -247,6 +251,7 @@ QWidget* KnowledgeTab::buildCatalogueBlock()
     m_journal->setSelectionMode(QAbstractItemView::SingleSelection);
     m_journal->setColumnCount(3);
     m_journal->setRowCount(knowledge::Journal::kRows);
+    m_journal->horizontalHeader()->setStretchLastSection(true); // the time of opening is the widest text
     jl->addWidget(m_journal);
     m_pageControl1->addTab(journalPage, QStringLiteral("Журнал"));
     return m_pageControl1;
@@ -270,16 +275,21 @@ QWidget* KnowledgeTab::buildListBlock()
     m_typeList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_typeList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_typeList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_typeList->horizontalHeader()->setStretchLastSection(true);
     m_typeList->setFixedWidth(130);
     tv->addWidget(m_typeList, 1);
     m_rating = grid(QStringLiteral("StringGrid2"));
     m_rating->setColumnCount(knowledge::RatingTable::kColumns);
     m_rating->setRowCount(knowledge::RatingTable::kRows);
-    m_rating->setHorizontalHeaderLabels({QStringLiteral("бесполезно"), QStringLiteral("слабо"), QStringLiteral("средне"),
-                                         QStringLiteral("полезно"), QStringLiteral("актуально")});
+    // The columns are qualities 1..5; the words stand below the grid, where they fit.
+    static const char* const qualities[] = {"бесполезно", "слабо", "средне", "полезно", "актуально"};
+    for (int c = 0; c < knowledge::RatingTable::kColumns; ++c) {
+        auto* head = new QTableWidgetItem(QString::number(c + 1));
+        head->setToolTip(QString::fromUtf8(qualities[c]));
+        m_rating->setHorizontalHeaderItem(c, head);
+    }
     m_rating->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_rating->horizontalHeader()->setMinimumSectionSize(10);
-    m_rating->horizontalHeader()->setFont(QFont(font().family(), 6));
     m_rating->verticalHeader()->setDefaultSectionSize(18);
     m_rating->setSelectionMode(QAbstractItemView::SingleSelection);
     m_rating->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -292,6 +302,18 @@ QWidget* KnowledgeTab::buildListBlock()
         m_rating->viewport()->update();
     });
     tv->addWidget(m_rating);
+    auto* scale = new QHBoxLayout;
+    auto* low = new QLabel(QStringLiteral("бесполезно"));
+    auto* high = new QLabel(QStringLiteral("актуально"));
+    for (QLabel* l : {low, high}) {
+        QFont f = l->font();
+        f.setPointSizeF(f.pointSizeF() * 0.8);
+        l->setFont(f);
+    }
+    scale->addWidget(low);
+    scale->addStretch(1);
+    scale->addWidget(high);
+    tv->addLayout(scale);
     h->addWidget(m_typeColumn);
 
     auto* listSide = new QVBoxLayout;
@@ -317,7 +339,8 @@ QWidget* KnowledgeTab::buildListBlock()
     m_list = grid(QStringLiteral("StringGrid1"));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->installEventFilter(this);
+    // The viewport's own resize: the grid's comes before its viewport has the new width.
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QTableWidget::cellClicked, this, &KnowledgeTab::openListCell);
     listSide->addWidget(m_list, 1);
     h->addLayout(listSide, 1);
@@ -591,8 +614,14 @@ void KnowledgeTab::setListProportions()
         m_list->setHorizontalHeaderLabels({QStringLiteral("Название ИнфоБлока"), QStringLiteral("Иниб"),
                                            QStringLiteral("Дата созд."), QStringLiteral("Дата обн."),
                                            QStringLiteral("Загружено"), QStringLiteral("N"), QStringLiteral("Размер")});
-        for (int c = 0; c < 7; ++c)
-            m_list->setColumnWidth(c, static_cast<int>(std::nearbyint(double(width) * weights[c] / 444.0)));
+        // Rounded shares can add up to more than the width; the last column takes what is left.
+        int used = 0;
+        for (int c = 0; c < 6; ++c) {
+            const int w = static_cast<int>(std::nearbyint(double(width) * weights[c] / 444.0));
+            m_list->setColumnWidth(c, w);
+            used += w;
+        }
+        m_list->setColumnWidth(6, std::max(10, width - used));
     }
     m_journal->setHorizontalHeaderLabels(
         {QStringLiteral("ИНИБ"), QStringLiteral("Инфоблок"), QStringLiteral("Время открытия")});
@@ -760,6 +789,9 @@ void KnowledgeTab::showProperties()
     m_propUrl->setText(rec.url);
     m_propAccess->setText(rec.access);
     m_propSize->setText(QString::number(m_viewer->textLength()) + QStringLiteral(" Байт"));
+    for (QLineEdit* e : {m_propDir, m_propName, m_propCreater, m_propEditor, m_propCopyright, m_propCreated,
+                         m_propUpdated, m_propVersion, m_propTags, m_propUrl, m_propAccess, m_propSize})
+        e->setCursorPosition(0);
 }
 
 void KnowledgeTab::deleteSelected()
@@ -823,13 +855,13 @@ void KnowledgeTab::applyArrangement()
         // Catalogue on top, the list beside the document below it.
         m_mainSplitter->setOrientation(Qt::Vertical);
         m_rightSplitter->setOrientation(Qt::Horizontal);
-        m_mainSplitter->setSizes({540, std::max(100, m_mainSplitter->height() - 540)});
+        m_mainSplitter->setSizes({kCatalogueHeight, std::max(100, m_mainSplitter->height() - kCatalogueHeight)});
         m_rightSplitter->setSizes({540, std::max(100, m_rightSplitter->width() - 540)});
     } else {
         // Catalogue on the left, the list above the document.
         m_mainSplitter->setOrientation(Qt::Horizontal);
         m_rightSplitter->setOrientation(Qt::Vertical);
-        m_mainSplitter->setSizes({540, std::max(100, m_mainSplitter->width() - 540)});
+        m_mainSplitter->setSizes({kCatalogueWidth, std::max(100, m_mainSplitter->width() - kCatalogueWidth)});
         m_rightSplitter->setSizes({300, std::max(100, m_rightSplitter->height() - 300)});
     }
     setListProportions();
@@ -848,7 +880,7 @@ bool KnowledgeTab::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_url && event->type() == QEvent::FocusIn)
         openAddress();
-    else if (watched == m_list && event->type() == QEvent::Resize)
+    else if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize)
         setListProportions();
     return QWidget::eventFilter(watched, event);
 }

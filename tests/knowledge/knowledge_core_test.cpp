@@ -1,0 +1,612 @@
+// The knowledge base without widgets: section belonging, addresses, journal, catalogue, table, starter base.
+#include <QBuffer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "common/clock.h"
+#include "common/errors.h"
+#include "common/texts.h"
+#include "knowledge/echocatalogue.h"
+#include "knowledge/infoblocktable.h"
+#include "knowledge/journal.h"
+#include "knowledge/knowledgebase.h"
+#include "knowledge/sections.h"
+#include "knowledge/starterbase.h"
+#include "tests/support/workdir.h"
+
+using namespace knowledge;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+QString qs(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+EchoRecord echo(const char* l1, const char* l2 = "", const char* l3 = "", const char* name = "")
+{
+    EchoRecord r;
+    r.l1 = qs(l1);
+    r.l2 = qs(l2);
+    r.l3 = qs(l3);
+    r.l1Copy = r.l1;
+    r.displayName = qs(name);
+    r.priority = 1;
+    return r;
+}
+
+EchoFields fields(const char* l1, const char* l2 = "", const char* l3 = "")
+{
+    EchoFields f;
+    f.l1 = qs(l1);
+    f.l2 = qs(l2);
+    f.l3 = qs(l3);
+    return f;
+}
+
+QStringList l1s(const EchoCatalogue& c)
+{
+    QStringList out;
+    for (const EchoRecord& r : c.entries())
+        out << (r.l3.isEmpty() ? (r.l2.isEmpty() ? r.l1 : r.l2 + QLatin1Char('.') + r.l1)
+                               : r.l3 + QLatin1Char('.') + r.l2 + QLatin1Char('.') + r.l1);
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- sections and addresses
+
+TEST(Sections, SplitNumbersLevelsFromTheRight)
+{
+    const SectionLevels l = splitSection(qs("a.b.news.nrv"));
+    EXPECT_EQ(l[0], qs("nrv"));
+    EXPECT_EQ(l[1], qs("news"));
+    EXPECT_EQ(l[2], qs("b"));
+    EXPECT_EQ(l[3], qs("a"));
+    const SectionLevels root = splitSection(qs("nrv"));
+    EXPECT_EQ(root[0], qs("nrv"));
+    EXPECT_TRUE(root[1].isEmpty() && root[2].isEmpty() && root[3].isEmpty());
+    // Components past the fourth are ignored: the fourth becomes level 1.
+    EXPECT_EQ(splitSection(qs("a.b.c.d.nrv"))[0], qs("d"));
+    EXPECT_EQ(splitSection(QString(qsizetype(300), QLatin1Char('x')))[0].size(), 128);
+}
+
+TEST(Sections, BelongingTable)
+{
+    struct Case
+    {
+        const char* selected;
+        const char* record;
+        bool belongs;
+    } cases[] = {
+        {"nrv", "nrv", true},
+        {"nrv", "news.nrv", true},
+        {"nrv", "news", false}, // level 1 of "news" is news
+        {"news.nrv", "a.b.news.nrv", true},
+        {"news.nrv", "news.nrv", true},
+        {"news.nrv", "sci.nrv", false},
+        {"news.nrv", "nrv", false},
+        {"world.news.nrv", "europe.world.news.nrv", true},
+        {"world.news.nrv", "asia.news.nrv", false},
+        {"europe.world.news.nrv", "europe.world.news.nrv", true},
+        {"europe.world.news.nrv", "asia.world.news.nrv", false},
+        {"x.europe.world.news", "x.europe.world.news", true},
+        {"x.europe.world.news", "y.europe.world.news", false},
+        {"News.nrv", "news.nrv", false}, // exact, case-sensitive
+        {"root", "anything.at.all", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(belongsTo(splitSection(qs(c.selected)), splitSection(qs(c.record))), c.belongs)
+            << c.selected << " / " << c.record;
+}
+
+TEST(Addresses, ParsingCases)
+{
+    struct Case
+    {
+        const char* address;
+        const char* inib;
+    } cases[] = {
+        {"htap://abc123xyz0#news.nrv", "abc123xyz0"},
+        {"htap://abc123xyz0", ""},                   // no "#"
+        {"htap://nrv", ""},                          // a section address
+        {"http://abc123xyz0#news.nrv", ""},          // another scheme
+        {"HTAP://abc123xyz0#news.nrv", ""},          // the scheme is exact
+        {"htap://#nrv", ""},                         // empty identifier
+        {"htap://abc#def#ghi", "abc"},               // the first "#" ends it
+        {"htap://0123456789abcdefghijKLMN#x", "0123456789abcdefghij"}, // 20 characters count
+        {"htap:/", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inibOfAddress(qs(c.address)), qs(c.inib)) << c.address;
+    EXPECT_EQ(sectionAddress(qs("news.nrv")), qs("htap://news.nrv"));
+    EXPECT_EQ(infoblockAddress(qs("k3j5x0aa11"), qs("news.nrv")), qs("htap://k3j5x0aa11#news.nrv"));
+}
+
+TEST(Addresses, OnlySafeIdentifiersReachAFilePath)
+{
+    EXPECT_EQ(infoblockFile(qs("abc123xyz0")), qs("base/p2p/abc123xyz0.iba"));
+    for (const char* bad : {"", "../secret", "..", "a/b", "a\\b", "ABC", "abc def", "abc.iba", "abc%00", "абв",
+                            "abcdefghijklmnopqrstu"})
+        EXPECT_TRUE(infoblockFile(qs(bad)).isEmpty()) << bad;
+    // An address smuggling a path never opens anything, even when the target exists.
+    testsupport::WorkDir wd;
+    wd.writeFile(QStringLiteral("base/secret.iba"), "x");
+    const OpenResult r = KnowledgeBase::readInfoblock(inibOfAddress(qs("htap://../secret#nrv")));
+    EXPECT_FALSE(r.exists);
+    EXPECT_TRUE(r.file.isEmpty());
+}
+
+TEST(Sections, NewIdentifiersAreTenCharactersOfTheAlphabet)
+{
+    QRandomGenerator rnd(42);
+    QSet<QString> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QString id = makeInib(rnd);
+        ASSERT_EQ(id.size(), 10);
+        ASSERT_TRUE(isSafeInib(id)) << id.toStdString();
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 200);
+}
+
+TEST(Sections, NodeTextGivesTheSectionPath)
+{
+    EXPECT_EQ(sectionOfNodeText(qs("Новости #news.nrv"), false), qs("news.nrv"));
+    EXPECT_EQ(sectionOfNodeText(qs("#nrv"), true), qs("nrv"));
+    EXPECT_EQ(sectionOfNodeText(qs("Что угодно #x.nrv"), true), qs("nrv")); // the first node is the root
+    EXPECT_EQ(sectionOfNodeText(qs("nrv"), false), qs("nrv"));
+    EXPECT_EQ(sectionOfNodeText(qs("plain"), false), qs("plain"));
+    EXPECT_EQ(sectionOfNodeText(QString(), false, false), qs("nrv"));
+}
+
+// ---------------------------------------------------------------- journal
+
+TEST(Journal, FiftyOneOpeningsDropTheOldestAndBoundsHold)
+{
+    Journal j;
+    const QDateTime t(QDate(2024, 5, 1), QTime(10, 0));
+    for (int i = 1; i <= 51; ++i)
+        j.add(QStringLiteral("ib%1").arg(i, 8, 10, QLatin1Char('0')), t.addSecs(i));
+    EXPECT_EQ(j.row(1).inib, qs("ib00000051"));
+    EXPECT_EQ(j.row(50).inib, qs("ib00000002")); // ib00000001 has gone
+    EXPECT_EQ(j.row(1).marker, qs("***"));
+    EXPECT_FALSE(j.row(1).openedAt.isEmpty());
+    EXPECT_EQ(j.position(), 1);
+    EXPECT_EQ(j.back(), qs("ib00000051"));
+    EXPECT_EQ(j.position(), 1);
+    for (int i = 0; i < 60; ++i)
+        j.forward();
+    EXPECT_EQ(j.position(), 50);
+    EXPECT_EQ(j.forward(), qs("ib00000002"));
+    EXPECT_EQ(j.position(), 50);
+    EXPECT_TRUE(j.row(0).isEmpty());
+    EXPECT_TRUE(j.row(51).isEmpty());
+}
+
+TEST(Journal, ForwardIntoEmptyRowsGivesNothing)
+{
+    Journal j;
+    j.add(qs("a1"), QDateTime::currentDateTime());
+    EXPECT_EQ(j.forward(), QString());
+    EXPECT_EQ(j.position(), 2);
+    EXPECT_EQ(j.back(), qs("a1"));
+}
+
+// ---------------------------------------------------------------- catalogue
+
+TEST(Catalogue, RecordLayoutRoundTrip)
+{
+    EchoRecord r = echo("news", "world", "europe", "Европа");
+    r.word0 = 0x1234;
+    r.n1 = 10;
+    r.n2 = 1;
+    r.n3 = 255;
+    r.access = 3;
+    r.priority = 7;
+    QByteArray bytes(EchoRecord::kSize, '\x55');
+    r.toBytes(bytes.data());
+    EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0x34);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[1]), 0x12);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[4]), 255);
+    EXPECT_EQ(bytes[5], 4);                       // length of "news"
+    EXPECT_EQ(bytes.mid(6, 4), QByteArray("news"));
+    EXPECT_EQ(bytes[38], 5);                      // "world"
+    EXPECT_EQ(bytes[71], 6);                      // "europe"
+    EXPECT_EQ(bytes[104], 4);                     // copy of L1
+    EXPECT_EQ(bytes[185], 6);                     // display name, Windows-1251 bytes
+    EXPECT_EQ(static_cast<uint8_t>(bytes[186]), 0xC5); // "Е"
+    EXPECT_EQ(bytes[314], 3);
+    EXPECT_EQ(bytes[315], 7);
+    EXPECT_EQ(EchoRecord::fromBytes(bytes.constData()), r);
+    EXPECT_EQ(EchoCatalogue::numbersText(r), qs("0A/01/FF"));
+    EXPECT_EQ(r.nodeText(), qs("Европа #europe.world.news.nrv"));
+}
+
+TEST(Catalogue, TreeFromCatalogueOrder)
+{
+    EchoCatalogue c;
+    c.setEntries({echo("news", "", "", "Новости"), echo("news", "world", "", "Мир"),
+                  echo("news", "world", "europe", "Европа"), echo("sci", "", "", "Наука"),
+                  echo("sci", "math", "", "Математика")});
+    const auto tree = c.buildTree();
+    ASSERT_EQ(tree.size(), 3u);
+    EXPECT_EQ(tree[0].text, qs("#nrv"));
+    EXPECT_TRUE(tree[0].children.empty());
+    EXPECT_EQ(tree[1].text, qs("Новости #news.nrv"));
+    ASSERT_EQ(tree[1].children.size(), 1u);
+    EXPECT_TRUE(tree[1].children[0].text.endsWith(qs("#world.news.nrv")));
+    ASSERT_EQ(tree[1].children[0].children.size(), 1u);
+    EXPECT_TRUE(tree[1].children[0].children[0].text.endsWith(qs("#europe.world.news.nrv")));
+    EXPECT_EQ(tree[2].children[0].path, qs("math.sci.nrv"));
+}
+
+TEST(Catalogue, OrphansHangBelowTheRootAndBlankSlotsAreSkipped)
+{
+    EchoCatalogue c;
+    c.setEntries({echo("news", "world", "", "Мир"), echo("news", "world", "europe", "Европа"), echo("sci"),
+                  echo("sci", "math", "algebra"), EchoRecord{}});
+    const auto tree = c.buildTree();
+    ASSERT_EQ(tree.size(), 2u); // root and sci; the blank slot makes no node
+    // A level-3 entry with no level-2 entry in its own group goes below the root, not into the old group.
+    ASSERT_EQ(tree[0].children.size(), 2u);
+    EXPECT_EQ(tree[0].children[0].path, qs("world.news.nrv"));
+    EXPECT_EQ(tree[0].children[0].children[0].path, qs("europe.world.news.nrv"));
+    EXPECT_EQ(tree[0].children[1].path, qs("algebra.math.sci.nrv"));
+    EXPECT_TRUE(tree[1].children.empty());
+}
+
+TEST(Catalogue, LoadReadsWholeRecordsAndReportsTheRest)
+{
+    EchoCatalogue src;
+    src.setEntries({echo("news"), echo("news", "world"), echo("sci")});
+    QByteArray bytes = src.toBytes();
+    bytes.append("tail-of-a-record", 16);
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    EchoCatalogue c;
+    const CatalogueLoad r = c.load(buf);
+    EXPECT_TRUE(r.fileFound);
+    EXPECT_EQ(r.records, 3);
+    EXPECT_EQ(r.ignoredBytes, 16);
+    EXPECT_EQ(c.lastEchoIndex(), 2);
+    EXPECT_EQ(c.entry(1).l2, qs("world"));
+}
+
+TEST(Catalogue, MissingFileSetsLastIndexToOne)
+{
+    testsupport::WorkDir wd;
+    EchoCatalogue c;
+    c.setEntries({echo("a"), echo("b"), echo("c"), echo("d")});
+    const CatalogueLoad r = c.load(QStringLiteral("base/echocat.dat"));
+    EXPECT_FALSE(r.fileFound);
+    EXPECT_EQ(c.lastEchoIndex(), 1);
+    EXPECT_EQ(c.entry(1).l1, qs("b"));
+}
+
+TEST(Catalogue, BoundedTextsWithLyingLengthBytes)
+{
+    QByteArray bytes(EchoRecord::kSize, 'A');
+    bytes[5] = char(200); // a length above the 32 characters of L1
+    const EchoRecord r = EchoRecord::fromBytes(bytes.constData());
+    EXPECT_LE(r.l1.size(), 32);
+    EXPECT_LE(r.displayName.size(), 128);
+}
+
+TEST(Catalogue, SortTerminatesWithRepeatedLevelTwoNames)
+{
+    EchoCatalogue c;
+    c.setEntries({echo("sci", "", ""), echo("sci", "world", ""), echo("news", "world", "europe"),
+                  echo("news", ""), echo("news", "world"), echo("art", "world"), echo("art"), EchoRecord{},
+                  echo("zzz")});
+    c.sort();
+    EXPECT_EQ(l1s(c), (QStringList{qs("art"), qs("world.art"), qs("news"), qs("world.news"),
+                                   qs("europe.world.news"), qs("sci"), qs("world.sci"), QString(), qs("zzz")}));
+    // The pass stops before a blank L1, so the entry behind it stays where it was.
+}
+
+TEST(Catalogue, SortComparesWindows1251BytesUnsigned)
+{
+    EXPECT_LT(compareNames(qs("abc"), qs("abd")), 0);
+    EXPECT_LT(compareNames(qs("ab"), qs("abc")), 0);
+    EXPECT_LT(compareNames(qs("z"), qs("а")), 0); // Cyrillic bytes are above 0x7F
+    EXPECT_EQ(compareNames(qs("мир"), qs("мир")), 0);
+}
+
+TEST(Catalogue, InsertFollowsTheCatalogueOrder)
+{
+    EchoCatalogue c;
+    c.setEntries({echo("nrv"), echo("news"), echo("news", "world"), echo("news", "world", "europe"),
+                  echo("news", "sport"), echo("sci")});
+    EXPECT_EQ(c.insert(fields("news", "world", "asia")), 4);   // after the last world entry
+    EXPECT_EQ(c.insert(fields("news", "tech")), 2);            // after the level-1 entry news
+    EXPECT_EQ(c.insert(fields("games", "cinema")), 1);         // no such L1: after entry 0
+    EXPECT_EQ(c.lastEchoIndex(), 8);
+    EXPECT_EQ(l1s(c), (QStringList{qs("nrv"), qs("cinema.games"), qs("news"), qs("tech.news"), qs("world.news"),
+                                   qs("europe.world.news"), qs("asia.world.news"), qs("sport.news"), qs("sci")}));
+}
+
+TEST(Catalogue, FieldsAreCheckedAndCut)
+{
+    EchoFields f = fields("news");
+    f.n1 = qs("12");
+    f.n2 = qs("abc"); // not a number: 0
+    f.n3 = qs("255");
+    f.displayName = QString(200, QLatin1Char('x'));
+    f.l2 = QString(40, QLatin1Char('y'));
+    f.priority = 99;
+    const EchoRecord r = EchoCatalogue::recordFromFields(f);
+    EXPECT_EQ(r.n1, 12);
+    EXPECT_EQ(r.n2, 0);
+    EXPECT_EQ(r.n3, 255);
+    EXPECT_EQ(r.displayName.size(), 128);
+    EXPECT_EQ(r.l2.size(), 32);
+    EXPECT_EQ(r.priority, 10);
+    EXPECT_EQ(r.word0, 0);
+    f.n1 = qs("256");
+    EXPECT_THROW(EchoCatalogue::recordFromFields(f), common::RangeError);
+    f.n1 = qs("-1");
+    EXPECT_THROW(EchoCatalogue::recordFromFields(f), common::RangeError);
+}
+
+TEST(Catalogue, InsertBeyondTheLastIndexIsRefused)
+{
+    EchoCatalogue c;
+    c.setEntries(std::vector<EchoRecord>(EchoCatalogue::kMaxEntries, echo("x")));
+    EXPECT_THROW(c.insert(fields("x")), common::RangeError);
+    EXPECT_EQ(c.count(), EchoCatalogue::kMaxEntries);
+}
+
+TEST(Catalogue, DeleteNeverBringsTheLastIndexBelowTwo)
+{
+    EchoCatalogue c;
+    c.setEntries({echo("a"), echo("b"), echo("c"), echo("d"), echo("e")});
+    EXPECT_TRUE(c.remove(1));
+    EXPECT_EQ(l1s(c), (QStringList{qs("a"), qs("c"), qs("d"), qs("e")}));
+    for (int i = 0; i < 5; ++i)
+        c.remove(0);
+    EXPECT_EQ(c.lastEchoIndex(), 2);
+    EXPECT_FALSE(c.remove(7));
+    EXPECT_FALSE(c.remove(-1));
+    EXPECT_EQ(c.lastEchoIndex(), 2);
+}
+
+TEST(Catalogue, SaveWritesEntriesUpToTheLastIndex)
+{
+    testsupport::WorkDir wd;
+    wd.makeDirs({QStringLiteral("base")});
+    EchoCatalogue c;
+    c.setEntries({echo("news", "", "", "Новости"), echo("news", "world"), echo("sci")});
+    c.save(QStringLiteral("base\\echocat.dat"));
+    EXPECT_EQ(wd.readFile(QStringLiteral("base/echocat.dat")).size(), 3 * 316);
+    EchoCatalogue back;
+    EXPECT_EQ(back.load(QStringLiteral("base/echocat.dat")).records, 3);
+    EXPECT_EQ(back.entries(), c.entries());
+}
+
+// ---------------------------------------------------------------- infoblock table
+
+namespace {
+
+InfoblockRecord record(const char* inib, const char* dir, const char* name)
+{
+    InfoblockRecord r;
+    r.inib = qs(inib);
+    r.dir = qs(dir);
+    r.name = qs(name);
+    r.typeIB = qs("2");
+    r.dateTimeCr = qs("45393.50000");
+    r.dateTimeUpd = qs("45394.25000");
+    return r;
+}
+
+QStringList inibs(const ListFill& f)
+{
+    QStringList out;
+    for (const ListRow& r : f.rows)
+        out << r.inib;
+    return out;
+}
+
+} // namespace
+
+TEST(InfoblockTable, CreatedWithSixteenFields)
+{
+    testsupport::WorkDir wd;
+    wd.makeDirs({QStringLiteral("base")});
+    InfoblockTable t;
+    t.openOrCreate();
+    EXPECT_TRUE(t.isOpen());
+    EXPECT_EQ(t.dbf().FieldCount(), 16);
+    EXPECT_EQ(t.dbf().HeaderLength(), 545);
+    EXPECT_EQ(t.dbf().RecordLength(), 682);
+    EXPECT_EQ(t.dbf().FieldName(fDateTimeUpd), qs("DATETIMEUP"));
+    t.close();
+    EXPECT_EQ(wd.readFile(QStringLiteral("base/baseib.dbf")).size(), 546);
+    t.openOrCreate(); // now it exists and is opened, not replaced
+    EXPECT_EQ(t.recordCount(), 0);
+}
+
+TEST(InfoblockTable, ListFiltersBySectionAndNeverShowsDeleted)
+{
+    testsupport::WorkDir wd;
+    wd.makeDirs({QStringLiteral("base")});
+    InfoblockTable t;
+    t.openOrCreate();
+    EXPECT_FALSE(t.list(splitSection(qs("nrv"))).hasRecords); // an empty table: the grid stays
+    t.append(record("aaaaaaaaa1", "nrv", "Корень"));
+    t.append(record("aaaaaaaaa2", "news.nrv", "Новость"));
+    t.append(record("aaaaaaaaa3", "news", "Без корня"));
+    t.append(record("aaaaaaaaa4", "a.b.news.nrv", "Глубоко"));
+    t.append(record("aaaaaaaaa5", "sci.nrv", "Наука"));
+    t.append(record("aaaaaaaaa6", "world.news.nrv", "Последняя"));
+
+    EXPECT_EQ(inibs(t.list(splitSection(qs("nrv")))),
+              (QStringList{qs("aaaaaaaaa1"), qs("aaaaaaaaa2"), qs("aaaaaaaaa4"), qs("aaaaaaaaa5"), qs("aaaaaaaaa6")}));
+    EXPECT_EQ(inibs(t.list(splitSection(qs("news.nrv")))),
+              (QStringList{qs("aaaaaaaaa2"), qs("aaaaaaaaa4"), qs("aaaaaaaaa6")})); // the last record too
+
+    ASSERT_TRUE(t.markDeleted(4));
+    ASSERT_TRUE(t.markDeleted(6));
+    EXPECT_EQ(inibs(t.list(splitSection(qs("news.nrv")))), QStringList{qs("aaaaaaaaa2")});
+    const ListFill f = t.list(splitSection(qs("nrv")));
+    ASSERT_EQ(f.rows.size(), 3u);
+    EXPECT_EQ(f.rows[1].recNo, 2);
+    EXPECT_EQ(f.rows[1].name, qs("Новость"));
+    EXPECT_FALSE(f.rows[1].created.isEmpty());
+    EXPECT_FALSE(t.markDeleted(0));
+    EXPECT_FALSE(t.markDeleted(99));
+}
+
+TEST(InfoblockTable, DeleteAfterPackUsesTheCurrentRecordNumber)
+{
+    testsupport::WorkDir wd;
+    wd.makeDirs({QStringLiteral("base")});
+    InfoblockTable t;
+    t.openOrCreate();
+    for (const char* id : {"bbbbbbbbb1", "bbbbbbbbb2", "bbbbbbbbb3"}) {
+        InfoblockRecord r = record(id, "nrv", id);
+        r.id = QString::number(t.recordCount() + 1);
+        t.append(r);
+    }
+    t.markDeleted(1);
+    t.pack();
+    EXPECT_EQ(t.recordCount(), 2);
+    ListFill f = t.list(splitSection(qs("nrv")));
+    ASSERT_EQ(f.rows.size(), 2u);
+    EXPECT_EQ(f.rows[0].inib, qs("bbbbbbbbb2"));
+    EXPECT_EQ(f.rows[0].id, qs("2")); // the stored ID is outdated
+    EXPECT_EQ(f.rows[0].recNo, 1);
+    t.markDeleted(f.rows[0].recNo);
+    EXPECT_EQ(inibs(t.list(splitSection(qs("nrv")))), QStringList{qs("bbbbbbbbb3")});
+}
+
+TEST(InfoblockTable, DatesAndTimeTexts)
+{
+    EXPECT_EQ(InfoblockTable::timeText(45638.520833), qs("45638.52083"));
+    EXPECT_EQ(InfoblockTable::dateText(qs("45393,5")), InfoblockTable::dateText(qs("45393.5")));
+    EXPECT_TRUE(InfoblockTable::dateText(qs("45393.5")).contains(qs("24")));
+    EXPECT_TRUE(InfoblockTable::dateText(qs("")).isEmpty());
+    EXPECT_TRUE(InfoblockTable::dateText(qs("junk")).isEmpty());
+}
+
+// ---------------------------------------------------------------- knowledge base state
+
+TEST(KnowledgeBase, OpeningAddressesAndLinks)
+{
+    testsupport::WorkDir wd;
+    wd.writeFile(QStringLiteral("base/p2p/abc123xyz0.iba"), "<p>\xCF\xF0\xE8\xE2\xE5\xF2</p>\r\n"); // "Привет"
+    wd.writeFile(QStringLiteral("base/p2p/k3j5x0aa11.iba"), "<p>k3</p>\r\n");
+    common::FixedClock clock(QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+    KnowledgeBase kb(clock);
+
+    OpenResult r = kb.openAddress(qs("htap://abc123xyz0#news.nrv"));
+    EXPECT_TRUE(r.exists);
+    EXPECT_TRUE(r.text.contains(qs("Привет")));
+    EXPECT_EQ(kb.journal().row(1).inib, qs("abc123xyz0"));
+
+    r = kb.openAddress(qs("htap://abc123xyz0")); // no "#": nothing opens, no entry
+    EXPECT_FALSE(r.exists);
+    EXPECT_EQ(kb.journal().row(2).inib, QString());
+
+    r = kb.openLink(qs("#top"));
+    EXPECT_FALSE(r.exists);
+    r = kb.openLink(qs("k3j5x0aa11"));
+    EXPECT_TRUE(r.exists);
+    EXPECT_EQ(kb.journal().row(1).inib, qs("k3j5x0aa11"));
+    r = kb.openLink(qs("nofile0000"));
+    EXPECT_FALSE(r.exists);
+    EXPECT_EQ(kb.journal().row(1).inib, qs("k3j5x0aa11"));
+
+    // Back and forward read the journal rows without adding entries.
+    r = kb.journalForward();
+    EXPECT_EQ(r.inib, qs("abc123xyz0"));
+    EXPECT_TRUE(r.exists);
+    r = kb.journalBack();
+    EXPECT_EQ(r.inib, qs("k3j5x0aa11"));
+    EXPECT_EQ(kb.journal().row(3).inib, QString());
+
+    kb.selectSection(QString(200, QLatin1Char('s')));
+    EXPECT_EQ(kb.currentSectionPath().size(), 128);
+}
+
+// ---------------------------------------------------------------- starter base
+
+TEST(StarterBase, BuildsTableCatalogueAndFilesFromTheSources)
+{
+    testsupport::WorkDir wd;
+    const int n = buildStarterBase(testsupport::sourcePath(QStringLiteral("data/knowledge")), wd.path());
+    ASSERT_GE(n, 5);
+
+    EchoCatalogue cat;
+    const CatalogueLoad load = cat.load(QStringLiteral("base/echocat.dat"));
+    EXPECT_EQ(load.ignoredBytes, 0);
+    const auto tree = cat.buildTree();
+    QStringList top;
+    for (const auto& node : tree)
+        top << node.path;
+    for (const char* code : {"it", "news", "politic", "sci", "social", "art", "games", "misc"})
+        EXPECT_TRUE(top.contains(qs(code) + qs(".nrv"))) << code;
+    for (size_t i = 1; i < tree.size(); ++i)
+        EXPECT_FALSE(tree[i].children.empty()) << tree[i].path.toStdString();
+
+    InfoblockTable t;
+    t.openOrCreate();
+    EXPECT_EQ(t.recordCount(), n);
+    const ListFill all = t.list(splitSection(qs("nrv")));
+    ASSERT_EQ(static_cast<int>(all.rows.size()), n);
+    QStringList sectionPaths;
+    std::function<void(const std::vector<CatalogueNode>&)> collect = [&](const std::vector<CatalogueNode>& nodes) {
+        for (const auto& node : nodes) {
+            sectionPaths << node.path;
+            collect(node.children);
+        }
+    };
+    collect(tree);
+    for (const ListRow& row : all.rows) {
+        t.goTo(row.recNo);
+        const InfoblockRecord rec = t.current();
+        EXPECT_TRUE(sectionPaths.contains(rec.dir)) << rec.dir.toStdString(); // filed in a real section
+        EXPECT_EQ(rec.id.toInt(), row.recNo);
+        const OpenResult file = KnowledgeBase::readInfoblock(row.inib);
+        ASSERT_TRUE(file.exists) << row.inib.toStdString();
+        const QByteArray bytes = wd.readFile(file.file);
+        EXPECT_TRUE(bytes.contains("\r\n"));
+        // Windows-1251 on disk: the title reads back from the file's bytes.
+        EXPECT_TRUE(file.text.contains(rec.name)) << rec.name.toStdString();
+        EXPECT_EQ(bytes.size(), common::toCp1251(file.text).size());
+        // Every link to another infoblock names one that exists.
+        static const QRegularExpression link(QStringLiteral("href=\"([^\"#][^\"]*)\""));
+        for (auto it = link.globalMatch(file.text); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            if (target.endsWith(QLatin1String(".png")))
+                continue;
+            EXPECT_TRUE(KnowledgeBase::readInfoblock(target).exists) << target.toStdString();
+        }
+    }
+}
+
+TEST(StarterBase, MalformedSourcesAreRefusedWithTheLine)
+{
+    EXPECT_THROW(parseCatalogueText(qs("it ИТ\n   odd Нечётный отступ\n")), common::Error);
+    EXPECT_THROW(parseCatalogueText(qs("  orphan Без родителя\n")), common::Error);
+    EXPECT_THROW(parseCatalogueText(qs("it\n")), common::Error);
+    EXPECT_THROW(parseInfoblockList(qs("BAD/ID | 2 | nrv | 2024-01-01 10:00 | x | y\n"), QString()), common::Error);
+    const auto recs = parseCatalogueText(qs("# comment\nit ИТ\n  soft Программы\n    linux Linux\n  net Сети\nnews Новости\n"));
+    ASSERT_EQ(recs.size(), 5u);
+    EXPECT_EQ(recs[2].sectionPath(), qs("linux.soft.it.nrv"));
+    EXPECT_EQ(EchoCatalogue::numbersText(recs[3]), qs("01/02/00"));
+    EXPECT_EQ(recs[4].n1, 2);
+}
