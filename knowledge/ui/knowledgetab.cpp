@@ -17,6 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -276,6 +277,7 @@ QWidget* KnowledgeTab::buildListBlock()
     m_typeList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_typeList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_typeList->horizontalHeader()->setStretchLastSection(true);
+    m_typeList->verticalHeader()->setDefaultSectionSize(21);
     m_typeList->setFixedWidth(130);
     tv->addWidget(m_typeList, 1);
     m_rating = grid(QStringLiteral("StringGrid2"));
@@ -675,6 +677,11 @@ QAbstractButton* KnowledgeTab::frameToggle() const
     return m_frameButton;
 }
 
+QAbstractButton* KnowledgeTab::saveToggle() const
+{
+    return m_saveButton;
+}
+
 bool KnowledgeTab::saveOnExit() const
 {
     return m_saveButton->isChecked();
@@ -883,6 +890,15 @@ bool KnowledgeTab::eventFilter(QObject* watched, QEvent* event)
     else if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize)
         setListProportions();
     return QWidget::eventFilter(watched, event);
+}
+
+void KnowledgeTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_arranged) {
+        m_arranged = true;
+        QTimer::singleShot(0, this, &KnowledgeTab::applyArrangement); // after the first layout pass
+    }
 }
 
 void KnowledgeTab::report(const QString& text)

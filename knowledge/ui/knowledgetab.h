@@ -45,6 +45,7 @@ public:
 
     // Toggles that live on this tab but act on the main window.
     QAbstractButton* frameToggle() const; // SpeedButton21, down at start
+    QAbstractButton* saveToggle() const;  // SpeedButton76, down at start
     bool saveOnExit() const;              // SpeedButton76 is down
 
     // Actions, also reachable through the widgets.
@@ -67,6 +68,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildUi();
@@ -129,6 +131,7 @@ private:
     QLineEdit* m_propSize = nullptr;
 
     bool m_tableReported = false;
+    bool m_arranged = false; // splitter sizes need the tab's real size, known when first shown
 };
 
 } // namespace knowledge_ui

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     tab->fillList();
     tab->activateFirstPage();
     tab->setListProportions();
-    window.resize(1400, 860);
+    window.resize(1280, 780);
     window.show();
     QTimer::singleShot(500, tab, [tab] { tab->loadCatalogue(); });
     const int rc = app.exec();
