@@ -1,0 +1,196 @@
+// Loading, levelling, sorting and listing the coin generator's entries.
+#include "tessary/core/hashbase.h"
+
+#include "common/texts.h"
+#include "mining/foundhash.h"
+#include "mining/hashlevel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+
+namespace tessary {
+namespace {
+
+constexpr int kRecord = mining::FoundHashRecord::kSize;
+
+Words128 wordsAt(const char* p)
+{
+    return {qFromLittleEndian<quint32>(p), qFromLittleEndian<quint32>(p + 4), qFromLittleEndian<quint32>(p + 8),
+            qFromLittleEndian<quint32>(p + 12)};
+}
+
+bool isSkippedName(const QString& name)
+{
+    // The names are compared as the file system of the terminal did: without case.
+    return name.compare(QLatin1String("hcount.dat"), Qt::CaseInsensitive) == 0
+           || name.compare(QLatin1String("hashs.dat"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+HashBase::HashBase(qsizetype maxEntries) : m_maxEntries(maxEntries)
+{
+}
+
+LoadResult HashBase::LoadHashBase(const QString& folder, const ProgressFn& progress, const std::atomic<bool>* cancel)
+{
+    LoadResult result;
+    // Free the previous list before the new one grows: only one is ever held.
+    std::vector<Entry>().swap(m_entries);
+    std::vector<uint16_t>().swap(m_tags);
+    m_sources.clear();
+    m_levelCounts.fill(0);
+
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        result.folderMissing = true;
+        result.notes << QStringLiteral("Папка %1 не найдена").arg(QDir::toNativeSeparators(folder));
+        return result;
+    }
+    QFileInfoList files;
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase))
+        if (!isSkippedName(fi.fileName()))
+            files << fi;
+
+    // Room for every record but the first of each file, so the list never has to be
+    // copied to grow; trimmed afterwards if the files ended early.
+    qint64 upper = 0;
+    for (const QFileInfo& fi : files)
+        upper += std::max<qint64>(fi.size() / kRecord - 1, 0);
+    upper = std::min<qint64>(upper, m_maxEntries);
+    m_entries.reserve(static_cast<size_t>(upper));
+    m_tags.reserve(static_cast<size_t>(upper));
+
+    bool limitReached = false;
+    int number = 0;
+    for (const QFileInfo& fi : files) {
+        if (cancel && cancel->load()) {
+            result.cancelled = true;
+            break;
+        }
+        ++number;
+        const QString path = folder.endsWith(QLatin1Char('/')) ? folder + fi.fileName() : folder + QLatin1Char('/') + fi.fileName();
+        QFile file(fi.filePath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            result.notes << QStringLiteral("Файл %1 не открыт: %2").arg(path, file.errorString());
+            continue;
+        }
+        const qint64 size = file.size();
+        if (size == 0)
+            result.notes << QStringLiteral("Файл %1 пуст").arg(path);
+        else if (size < kRecord)
+            result.notes << QStringLiteral("Файл %1 короче одной записи (%2 байт), не прочитан").arg(path).arg(size);
+        else if (size % kRecord != 0)
+            result.notes << QStringLiteral("Файл %1: %2 байт, не кратно %3; неполная последняя запись (%4 байт) пропущена")
+                                .arg(path)
+                                .arg(size)
+                                .arg(kRecord)
+                                .arg(size % kRecord);
+
+        mining::FoundHashReader reader(file);
+        if (const char* first = reader.nextRaw())
+            m_lastStartKey = wordsAt(first);
+        const qsizetype firstEntry = entryCount();
+        while (const char* raw = reader.nextRaw()) {
+            if (qFromLittleEndian<quint32>(raw + 28) == 0xFFFFFFFFu)
+                break;  // an empty slot ends the table
+            if (entryCount() >= m_maxEntries) {
+                limitReached = true;
+                break;
+            }
+            m_entries.push_back({wordsAt(raw), wordsAt(raw + 16), 0});
+            m_tags.push_back(qFromLittleEndian<quint16>(raw + 40));
+        }
+        if (reader.failed())
+            result.notes << QStringLiteral("Ошибка чтения файла %1: %2").arg(path, reader.errorString());
+        if (entryCount() > firstEntry)
+            m_sources.push_back({firstEntry, common::bounded(path, 64)});
+        ++result.files;
+        if (progress)
+            progress({fi.fileName(), number, static_cast<int>(files.size()), entryCount()});
+        if (limitReached) {
+            result.notes << QStringLiteral("Достигнут предел в %1 записей: остальные записи не загружены").arg(m_maxEntries);
+            break;
+        }
+    }
+
+    if (m_entries.capacity() > m_entries.size() + m_entries.size() / 4 + 1024) {
+        m_entries.shrink_to_fit();
+        m_tags.shrink_to_fit();
+    }
+    countLevels();
+    if (m_levelCounts[kMaxLevel] > 0)
+        result.notes << QStringLiteral("Записей с нулевым хешем (пустые ячейки таблиц): %1; в списки не выводятся")
+                            .arg(m_levelCounts[kMaxLevel]);
+    result.entries = entryCount();
+    return result;
+}
+
+void HashBase::countLevels()
+{
+    m_levelCounts.fill(0);
+    for (const Entry& e : m_entries)
+        ++m_levelCounts[static_cast<size_t>(mining::LeadingZeroBits(e.hash))];
+}
+
+int HashBase::levelAt(qsizetype i) const
+{
+    return mining::LeadingZeroBits(m_entries[static_cast<size_t>(i)].hash);
+}
+
+qint64 HashBase::levelCount(int level) const
+{
+    return level >= 0 && level <= kMaxLevel ? m_levelCounts[static_cast<size_t>(level)] : 0;
+}
+
+QString HashBase::sourceFile(qsizetype i) const
+{
+    auto it = std::upper_bound(m_sources.begin(), m_sources.end(), i,
+                               [](qsizetype v, const SourceRange& r) { return v < r.first; });
+    return it == m_sources.begin() ? QString() : std::prev(it)->path;
+}
+
+qint64 bubblePassCount(const std::vector<Entry>& sorted)
+{
+    qint64 longestMove = 0;
+    for (size_t q = 0; q < sorted.size(); ++q)
+        longestMove = std::max<qint64>(longestMove, qint64(q) - qint64(sorted[q].seq));
+    return longestMove + 1;
+}
+
+qint64 HashBase::SortEntries()
+{
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        m_entries[i].seq = static_cast<uint32_t>(i);
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.hash != b.hash)
+            return mining::hashLess(a.hash, b.hash);
+        return a.seq < b.seq;
+    });
+    return bubblePassCount(m_entries);
+}
+
+Listing HashBase::ListByLevel() const
+{
+    Listing listing;
+    for (int level = kTopListedLevel; level >= 1; --level)
+        if (levelPresent(level)) {
+            listing.top = level;
+            break;
+        }
+    if (listing.top < 0)
+        return listing;
+    for (int tab = 0; tab < kListedLevels; ++tab)
+        listing.rows[static_cast<size_t>(tab)].reserve(static_cast<size_t>(levelCount(listing.top - tab)));
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const int tab = listing.top - mining::LeadingZeroBits(m_entries[i].hash);
+        if (tab >= 0 && tab < kListedLevels)
+            listing.rows[static_cast<size_t>(tab)].push_back(static_cast<uint32_t>(i));
+    }
+    return listing;
+}
+
+} // namespace tessary
