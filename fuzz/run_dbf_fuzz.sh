@@ -31,8 +31,13 @@ cd "$OUT"
 SCRATCH=$OUT
 [ -d /dev/shm ] && [ -w /dev/shm ] && SCRATCH=$(mktemp -d /dev/shm/dbf_fuzz.XXXXXX)
 export TMPDIR="$SCRATCH"
+# LeakSanitizer needs ptrace-like access that some containers deny; check once.
+leaks=1
+mkdir -p "$OUT/probe"
+ASAN_OPTIONS=detect_leaks=1 "$BIN" -runs=1 "$OUT/probe" >/dev/null 2>&1 || leaks=0
+[ $leaks = 0 ] && echo "== LeakSanitizer unavailable here; fuzzing without leak checks"
 status=0
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=print_stacktrace=1 \
     "$BIN" -max_total_time="$SECONDS_TO_RUN" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$OUT/" "$OUT/corpus" "$SRC/fuzz/dbf_corpus" || status=$?
 rm -rf "$SCRATCH"/dbf_fuzz_*
