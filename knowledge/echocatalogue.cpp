@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
 
 #include "common/errors.h"
@@ -239,28 +240,46 @@ int compareNames(const QString& a, const QString& b)
 
 void EchoCatalogue::sort()
 {
-    // The key is a strict order on (L1, L2, L3), so the passes end when the
-    // entries are in order, whatever names repeat across groups.
-    const auto greater = [](const EchoRecord& a, const EchoRecord& b) {
-        int c = compareNames(a.l1, b.l1);
-        if (c == 0)
-            c = compareNames(a.l2, b.l2);
-        if (c == 0)
-            c = compareNames(a.l3, b.l3);
-        return c > 0;
+    // The order of repeated adjacent swaps that stop before the first entry
+    // with an empty L1: that is a stable sort of the entries in front of it by
+    // (L1, L2, L3). Sorting the encoded keys once keeps a large catalogue quick
+    // and ends whatever names repeat across groups.
+    size_t end = 1;
+    while (end < m_entries.size() && !m_entries[end].l1.isEmpty())
+        ++end;
+    end = std::min(end, m_entries.size());
+    struct Keyed
+    {
+        QByteArray l1, l2, l3;
+        size_t index;
     };
-    bool swapped = true;
-    while (swapped) {
-        swapped = false;
-        for (size_t i = 0; i + 1 < m_entries.size(); ++i) {
-            if (m_entries[i + 1].l1.isEmpty())
-                break;
-            if (greater(m_entries[i], m_entries[i + 1])) {
-                std::swap(m_entries[i], m_entries[i + 1]);
-                swapped = true;
-            }
-        }
-    }
+    std::vector<Keyed> keys;
+    keys.reserve(end);
+    for (size_t i = 0; i < end; ++i)
+        keys.push_back(Keyed{common::toCp1251(m_entries[i].l1), common::toCp1251(m_entries[i].l2),
+                             common::toCp1251(m_entries[i].l3), i});
+    const auto cmp = [](const QByteArray& a, const QByteArray& b) {
+        const qsizetype n = std::min(a.size(), b.size());
+        const int c = n > 0 ? std::memcmp(a.constData(), b.constData(), static_cast<size_t>(n)) : 0;
+        if (c != 0)
+            return c;
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    };
+    std::stable_sort(keys.begin(), keys.end(), [&cmp](const Keyed& a, const Keyed& b) {
+        int c = cmp(a.l1, b.l1);
+        if (c == 0)
+            c = cmp(a.l2, b.l2);
+        if (c == 0)
+            c = cmp(a.l3, b.l3);
+        return c < 0;
+    });
+    std::vector<EchoRecord> sorted;
+    sorted.reserve(m_entries.size());
+    for (const Keyed& k : keys)
+        sorted.push_back(std::move(m_entries[k.index]));
+    for (size_t i = end; i < m_entries.size(); ++i)
+        sorted.push_back(std::move(m_entries[i]));
+    m_entries = std::move(sorted);
 }
 
 std::vector<CatalogueNode> EchoCatalogue::buildTree() const

@@ -98,7 +98,8 @@ public:
     bool overwrite(int index, const EchoFields& f);
     // "Удалить": removes entry `index`; LastEchoIndex never drops below 2.
     bool remove(int index);
-    // "Упорядочить": adjacent swaps by (L1, L2, L3) as unsigned Windows-1251 bytes.
+    // "Упорядочить": orders the entries before the first one with an empty L1 by
+    // (L1, L2, L3) as unsigned Windows-1251 bytes, keeping equal ones in place.
     void sort();
 
     // The tree: the root "#nrv" first, then the level-1 sections in file order.

@@ -317,6 +317,48 @@ TEST(Catalogue, SortTerminatesWithRepeatedLevelTwoNames)
     // The pass stops before a blank L1, so the entry behind it stays where it was.
 }
 
+TEST(Catalogue, SortGivesWhatRepeatedAdjacentSwapsGive)
+{
+    // The reference: passes of adjacent swaps that stop before an entry with an empty L1.
+    const auto reference = [](std::vector<EchoRecord> e) {
+        const auto greater = [](const EchoRecord& a, const EchoRecord& b) {
+            int c = compareNames(a.l1, b.l1);
+            if (c == 0)
+                c = compareNames(a.l2, b.l2);
+            if (c == 0)
+                c = compareNames(a.l3, b.l3);
+            return c > 0;
+        };
+        for (bool swapped = true; swapped;) {
+            swapped = false;
+            for (size_t i = 0; i + 1 < e.size() && !e[i + 1].l1.isEmpty(); ++i)
+                if (greater(e[i], e[i + 1])) {
+                    std::swap(e[i], e[i + 1]);
+                    swapped = true;
+                }
+        }
+        return e;
+    };
+    QRandomGenerator rnd(5);
+    const QStringList names = {QString(), qs("a"), qs("ab"), qs("b"), qs("мир"), qs("Мир"), qs("z")};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<EchoRecord> e;
+        const int n = 3 + static_cast<int>(rnd.bounded(30));
+        for (int i = 0; i < n; ++i) {
+            EchoRecord r;
+            r.l1 = rnd.bounded(12) == 0 ? QString() : names[1 + static_cast<int>(rnd.bounded(6))];
+            r.l2 = names[static_cast<int>(rnd.bounded(7))];
+            r.l3 = names[static_cast<int>(rnd.bounded(7))];
+            r.displayName = QString::number(i); // tells equal keys apart
+            e.push_back(r);
+        }
+        EchoCatalogue c;
+        c.setEntries(e);
+        c.sort();
+        ASSERT_EQ(c.entries(), reference(e)) << "round " << round;
+    }
+}
+
 TEST(Catalogue, SortComparesWindows1251BytesUnsigned)
 {
     EXPECT_LT(compareNames(qs("abc"), qs("abd")), 0);
