@@ -62,6 +62,15 @@ void InfoblockTable::openOrCreate(const QString& path)
     m_table->SetExclusive(false);
     if (QFile::exists(path)) {
         m_table->Open();
+        // Another table under this name would fail on every field read; refuse it once here.
+        bool ours = m_table->FieldCount() >= static_cast<int>(std::size(kFields));
+        for (int i = 0; ours && i < static_cast<int>(std::size(kFields)); ++i)
+            ours = m_table->FieldName(i + 1).compare(QLatin1String(kFields[i].name).left(10), Qt::CaseInsensitive) == 0
+                   && m_table->FieldSize(i + 1) == kFields[i].size;
+        if (!ours) {
+            m_table->Close();
+            throw dbf::ED(QStringLiteral("Open: ") + path + QStringLiteral(" - не таблица инфоблоков (другие поля)"));
+        }
         return;
     }
     defineFields(*m_table);

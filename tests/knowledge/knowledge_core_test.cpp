@@ -481,6 +481,33 @@ TEST(InfoblockTable, CreatedWithSixteenFields)
     EXPECT_EQ(t.recordCount(), 0);
 }
 
+TEST(InfoblockTable, AFileThatIsNoInfoblockTableIsRefusedAtOpening)
+{
+    testsupport::WorkDir wd;
+    wd.makeDirs({QStringLiteral("base")});
+    {
+        dbf::TDBF other;
+        other.SetTableName(QStringLiteral("base/other.dbf"));
+        other.AddFieldDefs(QStringLiteral("ID"), dbf::ftNumeric, 4, 0);
+        other.AddFieldDefs(QStringLiteral("NAME"), dbf::ftCharacter, 20, 0);
+        other.CreateTable();
+        other.Append();
+        other.Close();
+    }
+    const QByteArray otherTable = wd.readFile(QStringLiteral("base/other.dbf"));
+    const QByteArray garbage("not a table at all");
+    for (const QByteArray& bytes : {otherTable, garbage, QByteArray()}) {
+        wd.writeFile(QStringLiteral("base/baseib.dbf"), bytes);
+        InfoblockTable t;
+        EXPECT_THROW(t.openOrCreate(), common::Error) << bytes.size();
+        EXPECT_FALSE(t.isOpen());
+        EXPECT_FALSE(t.list(splitSection(qs("nrv"))).hasRecords);
+        EXPECT_EQ(t.current().inib, QString());
+        EXPECT_FALSE(t.markDeleted(1));
+        t.pack();
+    }
+}
+
 TEST(InfoblockTable, ListFiltersBySectionAndNeverShowsDeleted)
 {
     testsupport::WorkDir wd;
