@@ -166,8 +166,12 @@ qint64 HashBase::SortEntries()
     for (size_t i = 0; i < m_entries.size(); ++i)
         m_entries[i].seq = static_cast<uint32_t>(i);
     std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.hash != b.hash)
-            return mining::hashLess(a.hash, b.hash);
+        const uint64_t ah = uint64_t(a.hash[3]) << 32 | a.hash[2], bh = uint64_t(b.hash[3]) << 32 | b.hash[2];
+        if (ah != bh)
+            return ah < bh;
+        const uint64_t al = uint64_t(a.hash[1]) << 32 | a.hash[0], bl = uint64_t(b.hash[1]) << 32 | b.hash[0];
+        if (al != bl)
+            return al < bl;
         return a.seq < b.seq;
     });
     return bubblePassCount(m_entries);

@@ -4,6 +4,7 @@
 #include "tests/support/workdir.h"
 #include "tests/tessary/tables.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -15,7 +16,8 @@ namespace {
 
 QString tessaryProgram()
 {
-    return qEnvironmentVariable("NORVANE_BINARY_DIR") + QStringLiteral("/bin/tessary");
+    // Programs and test binaries share one output folder.
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/tessary");
 }
 
 void writeBase(const testsupport::WorkDir& wd)
