@@ -11,6 +11,8 @@
 #include "app/mainform.h"
 #include "app/shellstate.h"
 #include "app/windows.h"
+#include "knowledge/ui/direditform.h"
+#include "knowledge/ui/selecho.h"
 #include "platform/version.h"
 
 namespace {
@@ -54,11 +56,8 @@ int main(int argc, char** argv)
     app::TMainForm main(options);
 
     // The secondary windows, in their order of creation; each is shown when needed.
-    app::PendingWindow selEcho(QStringLiteral("TSelEcho"), QStringLiteral("Выбрать категорию"),
-                               QStringLiteral("Каталог разделов ещё не загружен."), &main);
-    app::PendingWindow dirEdit(QStringLiteral("TDirEditForm"),
-                               QStringLiteral("Структура Эхоталогов (Эхоталого-Доменная Служба Имен)"),
-                               QStringLiteral("Редактор каталога разделов."), &main);
+    knowledge_ui::TSelEcho selEcho(main.knowledgeBase(), &main);
+    knowledge_ui::TDirEditForm dirEdit(main.knowledgeBase(), &main);
     // TAboutF is owned by the main window (created with it).
     app::PendingWindow parametrs(QStringLiteral("TParametrs"), QStringLiteral("Настройки программы"),
                                  QStringLiteral("Настройки программы."), &main);
@@ -72,6 +71,7 @@ int main(int argc, char** argv)
     app::PendingWindow geolocate(QStringLiteral("TGeolocate"), QStringLiteral("Определение местонахождения (геолокации)"),
                                  QStringLiteral("Определение местонахождения."), &main);
 
+    main.setMenuWindows(&dirEdit, &parametrs, &autorization);
     main.show();
     // The login window is non-modal and stays over the main window.
     autorization.setModal(false);

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -24,6 +25,8 @@
 #include "app/windows.h"
 #include "common/dates.h"
 #include "common/errors.h"
+#include "knowledge/knowledgebase.h"
+#include "knowledge/ui/knowledgetab.h"
 #include "platform/keystate.h"
 #include "platform/runmarker.h"
 
@@ -70,6 +73,7 @@ TMainForm::TMainForm(const Options& options, QWidget* parent)
         m_options.atoms = m_ownAtoms.get();
     }
     m_runMarker = std::make_unique<platform::RunMarker>(*m_options.atoms);
+    m_kb = std::make_unique<knowledge::KnowledgeBase>(m_clock);
     m_keys = new platform::KeyState(this);
 
     buildMenus();
@@ -80,7 +84,9 @@ TMainForm::TMainForm(const Options& options, QWidget* parent)
     declareStartup();
     declareShutdown();
     runStartup();
-    resize(1100, 720);
+    // Most of a usual screen: the knowledge tab shows catalogue, list and page side by side.
+    const QRect avail = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    resize(qMin(1280, avail.width() * 9 / 10), qMin(860, avail.height() * 9 / 10));
 }
 
 TMainForm::~TMainForm() = default;
@@ -96,10 +102,27 @@ void TMainForm::buildMenus()
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
     settings->setObjectName(QStringLiteral("N4"));
-    settings->addAction(QStringLiteral("Редактировать Классификатор"))->setObjectName(QStringLiteral("N5"));
-    settings->addAction(QStringLiteral("Настройки"))->setObjectName(QStringLiteral("N6"));
-    settings->addAction(QStringLiteral("Упаковать базу данных"))->setObjectName(QStringLiteral("N7"));
-    settings->addAction(QStringLiteral("Авторизация в Системе..."))->setObjectName(QStringLiteral("N8"));
+    QAction* dirEdit = settings->addAction(QStringLiteral("Редактировать Классификатор"));
+    dirEdit->setObjectName(QStringLiteral("N5"));
+    connect(dirEdit, &QAction::triggered, this, [this] {
+        if (m_dirEditForm)
+            m_dirEditForm->exec();
+    });
+    QAction* params = settings->addAction(QStringLiteral("Настройки"));
+    params->setObjectName(QStringLiteral("N6"));
+    connect(params, &QAction::triggered, this, [this] {
+        if (m_parametrs)
+            m_parametrs->exec();
+    });
+    QAction* pack = settings->addAction(QStringLiteral("Упаковать базу данных"));
+    pack->setObjectName(QStringLiteral("N7"));
+    connect(pack, &QAction::triggered, this, [this] { m_knowledgeTab->packDatabase(); });
+    QAction* login = settings->addAction(QStringLiteral("Авторизация в Системе..."));
+    login->setObjectName(QStringLiteral("N8"));
+    connect(login, &QAction::triggered, this, [this] {
+        if (m_autorization)
+            m_autorization->exec();
+    });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
     help->setObjectName(QStringLiteral("N9"));
@@ -133,19 +156,13 @@ void TMainForm::buildTabs()
     }
     auto sheet = [this](int i) { return PageControl2->widget(i); };
 
-    // F1: the knowledge base; until its view is mounted, its two shell toggles.
-    {
-        auto* bar = new QHBoxLayout;
-        auto* frame = toggle(QStringLiteral("SpeedButton21"), QStringLiteral("Рамка"), true, sheet(0));
-        auto* save = toggle(QStringLiteral("SpeedButton76"), QStringLiteral("Сохранять при выходе"), true, sheet(0));
-        bar->addWidget(frame);
-        bar->addWidget(save);
-        bar->addStretch();
-        static_cast<QVBoxLayout*>(sheet(0)->layout())->addLayout(bar);
-        sheet(0)->layout()->addWidget(pendingPage(QStringLiteral("База знаний")));
-        m_frameToggles << frame;
-        m_saveToggle = save;
-    }
+    // F1: the knowledge base.
+    m_knowledgeTab = new knowledge_ui::KnowledgeTab(*m_kb, sheet(0));
+    sheet(0)->layout()->setContentsMargins(0, 0, 0, 0);
+    sheet(0)->layout()->addWidget(m_knowledgeTab);
+    m_frameToggles << m_knowledgeTab->frameToggle();
+    connect(m_knowledgeTab, &knowledge_ui::KnowledgeTab::errorReported, this,
+            [](const QString& text) { ErrorReporter::report(text); }, Qt::QueuedConnection);
     sheet(1)->layout()->addWidget(pendingPage(QStringLiteral("Контакты")));
     {
         auto* bar = new QHBoxLayout;
@@ -162,6 +179,7 @@ void TMainForm::buildTabs()
     m_console = new ConsoleTab(m_clock, sheet(6));
     sheet(6)->layout()->addWidget(m_console);
     connect(m_console, &ConsoleTab::exitRequested, this, &QWidget::close, Qt::QueuedConnection);
+    connect(m_knowledgeTab, &knowledge_ui::KnowledgeTab::logIB, m_console->LogIBs, &QPlainTextEdit::appendPlainText);
 
     for (QAbstractButton* b : m_frameToggles)
         connect(b, &QAbstractButton::toggled, this, [this](bool down) { setFrameVisible(down); });
@@ -241,6 +259,7 @@ void TMainForm::declareStartup()
     s.declare(5, QStringLiteral("run mode text"));
     s.add(5, [this] { m_shell.RunModeText = runModeText(m_options.firstArgument, m_shell.AdminMode); });
     s.declare(6, QStringLiteral("initial view state, channel tables, infoblock type list"));
+    s.add(6, [this] { m_knowledgeTab->fillTypeList(); });
     s.declare(7, QStringLiteral("best hash and hash pictures, base graph"));
     s.declare(8, QStringLiteral("random seed"));
     s.add(8, [this] { std::srand(static_cast<unsigned>(m_clock.now().toMSecsSinceEpoch())); });
@@ -277,6 +296,7 @@ void TMainForm::declareStartup()
         PageControl2->setCurrentIndex(0);
     });
     s.declare(19, QStringLiteral("grid headers and widths"));
+    s.add(19, [this] { m_knowledgeTab->setupGrids(); });
     s.declare(20, QStringLiteral("nickname"));
     s.add(20, [this] { m_identity.Nickname = QStringLiteral("0000000000000001"); });
     s.declare(21, QStringLiteral("console greeting"));
@@ -284,10 +304,17 @@ void TMainForm::declareStartup()
     s.declare(22, QStringLiteral("chat log"));
     s.declare(23, QStringLiteral("hash statistics level"));
     s.declare(24, QStringLiteral("data loaders"));
+    s.add(24, [this] {
+        m_knowledgeTab->loadCategoryCaptions();
+        m_knowledgeTab->openTable();
+        m_knowledgeTab->fillList();
+    });
     s.declare(25, QStringLiteral("RAM disk box"));
     s.declare(26, QStringLiteral("node pyramid"));
     s.declare(27, QStringLiteral("knowledge base first page"));
+    s.add(27, [this] { m_knowledgeTab->activateFirstPage(); });
     s.declare(28, QStringLiteral("infoblock list and journal columns"));
+    s.add(28, [this] { m_knowledgeTab->setListProportions(); });
     s.declare(29, QStringLiteral("hash files and contacts grid"));
 }
 
@@ -300,10 +327,11 @@ void TMainForm::declareShutdown()
     s.declare(3, QStringLiteral("close the sockets"));
     s.declare(4, QStringLiteral("save hash results, chat log, day and blog exports"));
     s.add(4, [this] {
-        if (m_saveToggle->isChecked())
+        if (m_knowledgeTab->saveOnExit())
             m_exitSaves.run();
     });
     s.declare(5, QStringLiteral("close the tables"));
+    s.add(5, [this] { m_knowledgeTab->closeTables(); });
 
     Sequence& saves = m_exitSaves;
     saves.declare(1, QStringLiteral("unsaved hash results"));
@@ -352,6 +380,14 @@ void TMainForm::Timer3Timer()
 void TMainForm::Timer2Timer()
 {
     timer(QStringLiteral("Timer2"))->stop();
+    m_knowledgeTab->loadCatalogue();
+}
+
+void TMainForm::setMenuWindows(QDialog* dirEditForm, QDialog* parametrs, QDialog* autorization)
+{
+    m_dirEditForm = dirEditForm;
+    m_parametrs = parametrs;
+    m_autorization = autorization;
 }
 
 void TMainForm::setFrameVisible(bool visible)
@@ -411,6 +447,8 @@ void TMainForm::showEvent(QShowEvent* event)
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    m_knowledgeTab->setupGrids();
+    m_knowledgeTab->setListProportions();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

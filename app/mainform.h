@@ -14,9 +14,17 @@
 #include "common/paths.h"
 
 class QAbstractButton;
+class QDialog;
 class QMenu;
 class QSystemTrayIcon;
 class QTabWidget;
+
+namespace knowledge {
+class KnowledgeBase;
+}
+namespace knowledge_ui {
+class KnowledgeTab;
+}
 
 namespace platform {
 class GlobalAtoms;
@@ -69,6 +77,10 @@ public:
     const Identity& identity() const { return m_identity; }
     QTabWidget* PageControl2 = nullptr;
     ConsoleTab* console() const { return m_console; }
+    knowledge::KnowledgeBase& knowledgeBase() { return *m_kb; }
+    knowledge_ui::KnowledgeTab* knowledgeTab() const { return m_knowledgeTab; }
+    // The windows of the settings menu, created by the program entry after this one.
+    void setMenuWindows(QDialog* dirEditForm, QDialog* parametrs, QDialog* autorization);
     TAboutF* about() const { return m_about; }
     QTimer* timer(const QString& name) const;
     const Sequence& startup() const { return m_startup; }
@@ -131,10 +143,14 @@ private:
     Sequence m_startup;
     Sequence m_shutdown;
     Sequence m_exitSaves;
-    QAbstractButton* m_saveToggle = nullptr;
     bool m_shutDown = false;
 
+    std::unique_ptr<knowledge::KnowledgeBase> m_kb;
+    knowledge_ui::KnowledgeTab* m_knowledgeTab = nullptr;
     ConsoleTab* m_console = nullptr;
+    QPointer<QDialog> m_dirEditForm;
+    QPointer<QDialog> m_parametrs;
+    QPointer<QDialog> m_autorization;
     TAboutF* m_about = nullptr;
     QList<QAction*> m_menuEntries;
     QList<QAbstractButton*> m_frameToggles;
