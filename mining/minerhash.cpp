@@ -88,10 +88,12 @@ void encryptRowsSse2(const CipherSchedule& sched, LaneRows& rows)
     encryptRows<V128>(sched, rows);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void encryptRowsAvx2(const CipherSchedule& sched, LaneRows& rows)
 {
     encryptRows<V256>(sched, rows);
 }
+#endif
 
 
 // Eight upper-case hexadecimal digits of w as two little-endian words of text.
@@ -123,13 +125,22 @@ Words128 addToCounter(const Words128& v, uint64_t n)
 
 bool TMinerHasher::hasAvx2()
 {
+#if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
 }
 
-TMinerHasher::TMinerHasher(int32_t rounds, LaneCode code)
-    : m_rounds(rounds), m_encrypt(code == LaneCode::Best && hasAvx2() ? encryptRowsAvx2 : encryptRowsSse2)
+TMinerHasher::TMinerHasher(int32_t rounds, LaneCode code) : m_rounds(rounds), m_encrypt(encryptRowsSse2)
 {
+#if defined(__x86_64__) || defined(__i386__)
+    if (code == LaneCode::Best && hasAvx2())
+        m_encrypt = encryptRowsAvx2;
+#else
+    (void)code;
+#endif
     if (rounds < 0 || rounds > 16)
         throw common::RangeError();
 }

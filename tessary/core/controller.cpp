@@ -64,15 +64,24 @@ void TessaryController::run(const QString& what, Work work, Done done)
     // The worker reports back through queued calls, so everything the window sees
     // changes on the window's thread; the base belongs to the worker meanwhile.
     m_thread = QThread::create([this, work, done]() mutable {
-        auto result = work();
-        QMetaObject::invokeMethod(this, [this, done, result]() mutable {
-            m_thread->wait();
-            m_thread->deleteLater();
-            m_thread = nullptr;
-            done(result);
-            emit progressChanged(1, 1, QString());
-            setBusy(false);
-        }, Qt::QueuedConnection);
+        auto finish = [this](auto&& report) {
+            QMetaObject::invokeMethod(this, [this, report]() mutable {
+                m_thread->wait();
+                m_thread->deleteLater();
+                m_thread = nullptr;
+                report();
+                emit progressChanged(1, 1, QString());
+                setBusy(false);
+            }, Qt::QueuedConnection);
+        };
+        try {
+            auto result = work();
+            finish([done, result]() mutable { done(result); });
+        } catch (const std::exception& e) {
+            // Nothing may escape the worker; the window says what went wrong.
+            const QString text = QString::fromLocal8Bit(e.what());
+            finish([this, text] { emit memoLine(QStringLiteral("Ошибка: ") + text); });
+        }
     });
     m_thread->start();
 }

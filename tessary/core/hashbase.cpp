@@ -35,35 +35,9 @@ HashBase::HashBase(qsizetype maxEntries) : m_maxEntries(maxEntries)
 {
 }
 
-LoadResult HashBase::LoadHashBase(const QString& folder, const ProgressFn& progress, const std::atomic<bool>* cancel)
+void HashBase::loadFiles(const QString& folder, const QFileInfoList& files, const ProgressFn& progress,
+                         const std::atomic<bool>* cancel, LoadResult& result)
 {
-    LoadResult result;
-    // Free the previous list before the new one grows: only one is ever held.
-    std::vector<Entry>().swap(m_entries);
-    std::vector<uint16_t>().swap(m_tags);
-    m_sources.clear();
-    m_levelCounts.fill(0);
-
-    const QDir dir(folder);
-    if (!dir.exists()) {
-        result.folderMissing = true;
-        result.notes << QStringLiteral("Папка %1 не найдена").arg(QDir::toNativeSeparators(folder));
-        return result;
-    }
-    QFileInfoList files;
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase))
-        if (!isSkippedName(fi.fileName()))
-            files << fi;
-
-    // Room for every record but the first of each file, so the list never has to be
-    // copied to grow; trimmed afterwards if the files ended early.
-    qint64 upper = 0;
-    for (const QFileInfo& fi : files)
-        upper += std::max<qint64>(fi.size() / kRecord - 1, 0);
-    upper = std::min<qint64>(upper, m_maxEntries);
-    m_entries.reserve(static_cast<size_t>(upper));
-    m_tags.reserve(static_cast<size_t>(upper));
-
     bool limitReached = false;
     int number = 0;
     for (const QFileInfo& fi : files) {
@@ -94,6 +68,7 @@ LoadResult HashBase::LoadHashBase(const QString& folder, const ProgressFn& progr
         if (const char* first = reader.nextRaw())
             m_lastStartKey = wordsAt(first);
         const qsizetype firstEntry = entryCount();
+        m_sources.push_back({firstEntry, common::bounded(path, 64)});
         while (const char* raw = reader.nextRaw()) {
             if (qFromLittleEndian<quint32>(raw + 28) == 0xFFFFFFFFu)
                 break;  // an empty slot ends the table
@@ -106,8 +81,8 @@ LoadResult HashBase::LoadHashBase(const QString& folder, const ProgressFn& progr
         }
         if (reader.failed())
             result.notes << QStringLiteral("Ошибка чтения файла %1: %2").arg(path, reader.errorString());
-        if (entryCount() > firstEntry)
-            m_sources.push_back({firstEntry, common::bounded(path, 64)});
+        if (entryCount() == firstEntry)
+            m_sources.pop_back();
         ++result.files;
         if (progress)
             progress({fi.fileName(), number, static_cast<int>(files.size()), entryCount()});
@@ -116,10 +91,57 @@ LoadResult HashBase::LoadHashBase(const QString& folder, const ProgressFn& progr
             break;
         }
     }
+}
+
+LoadResult HashBase::LoadHashBase(const QString& folder, const ProgressFn& progress, const std::atomic<bool>* cancel)
+{
+    LoadResult result;
+    // Free the previous list before the new one grows: only one is ever held.
+    std::vector<Entry>().swap(m_entries);
+    std::vector<uint16_t>().swap(m_tags);
+    m_sources.clear();
+    m_levelCounts.fill(0);
+
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        result.folderMissing = true;
+        result.notes << QStringLiteral("Папка %1 не найдена").arg(QDir::toNativeSeparators(folder));
+        return result;
+    }
+    QFileInfoList files;
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase))
+        if (!isSkippedName(fi.fileName()))
+            files << fi;
+
+    // Room for every record but the first of each file, so the list never has to be
+    // copied to grow; trimmed afterwards if the files ended early.
+    qint64 upper = 0;
+    for (const QFileInfo& fi : files)
+        upper += std::max<qint64>(fi.size() / kRecord - 1, 0);
+    upper = std::min<qint64>(upper, m_maxEntries);
+    try {
+        m_entries.reserve(static_cast<size_t>(upper));
+        m_tags.reserve(static_cast<size_t>(upper));
+    } catch (const std::bad_alloc&) {
+        // Then the list grows as it is read, for as far as memory goes.
+    }
+
+    try {
+        loadFiles(folder, files, progress, cancel, result);
+    } catch (const std::bad_alloc&) {
+        const size_t whole = std::min(m_entries.size(), m_tags.size());
+        m_entries.resize(whole);
+        m_tags.resize(whole);
+        result.notes << QStringLiteral("Недостаточно памяти: загружено записей %1, остальные пропущены").arg(entryCount());
+    }
 
     if (m_entries.capacity() > m_entries.size() + m_entries.size() / 4 + 1024) {
-        m_entries.shrink_to_fit();
-        m_tags.shrink_to_fit();
+        try {
+            m_entries.shrink_to_fit();
+            m_tags.shrink_to_fit();
+        } catch (const std::bad_alloc&) {
+            // Keeping the spare room is harmless.
+        }
     }
     countLevels();
     if (m_levelCounts[kMaxLevel] > 0)

@@ -4,6 +4,7 @@
 
 #include "common/hex128.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -107,6 +108,8 @@ private:
         QString path;
     };
 
+    void loadFiles(const QString& folder, const QList<QFileInfo>& files, const ProgressFn& progress,
+                   const std::atomic<bool>* cancel, LoadResult& result);
     void countLevels();
 
     qsizetype m_maxEntries;

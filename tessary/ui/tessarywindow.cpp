@@ -31,10 +31,8 @@ TessaryWindow::TessaryWindow(TessaryController& controller, QWidget* parent) : Q
     m_list->setObjectName(QStringLiteral("Button2"));
     m_entries = new QLabel(QStringLiteral("0"), this);
     m_entries->setObjectName(QStringLiteral("Label1"));
-    m_entries->setToolTip(QStringLiteral("Записей загружено"));
     m_passes = new QLabel(QStringLiteral("0"), this);
     m_passes->setObjectName(QStringLiteral("Label2"));
-    m_passes->setToolTip(QStringLiteral("Проходов сортировки"));
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -84,8 +82,10 @@ TessaryWindow::TessaryWindow(TessaryController& controller, QWidget* parent) : Q
     buttons->addWidget(m_sort);
     buttons->addWidget(m_list);
     buttons->addSpacing(16);
+    buttons->addWidget(new QLabel(QStringLiteral("Записей:"), this));
     buttons->addWidget(m_entries);
     buttons->addSpacing(16);
+    buttons->addWidget(new QLabel(QStringLiteral("Проходов:"), this));
     buttons->addWidget(m_passes);
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace mining;
@@ -96,6 +97,33 @@ TEST(HashCart, InputEdgeCases)
     EXPECT_THROW(THashCart(-1), common::RangeError);
     EXPECT_THROW(THashCart(17), common::RangeError);
     EXPECT_NO_THROW(THashCart(16));
+}
+
+TEST(HashCart, ObjectsOnTwoThreadsDoNotDisturbEachOther)
+{
+    // Each object owns its cipher state: hashing side by side gives what hashing
+    // one after the other gives.
+    std::vector<QByteArray> inputs;
+    for (int i = 0; i < 200; ++i)
+        inputs.push_back(QByteArray::number(i * 7919).repeated(1 + i % 5));
+    std::vector<QByteArray> alone;
+    for (const QByteArray& in : inputs)
+        alone.push_back(hashOf(in));
+    std::vector<QByteArray> a(inputs.size()), b(inputs.size());
+    auto work = [&](std::vector<QByteArray>& out) {
+        THashCart h;
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            h.Hash(inputs[i].constData(), static_cast<int32_t>(inputs[i].size()));
+            uint8_t d[16];
+            h.ReadHash(d);
+            out[i] = QByteArray(reinterpret_cast<char*>(d), 16).toHex();
+        }
+    };
+    std::thread t1(work, std::ref(a)), t2(work, std::ref(b));
+    t1.join();
+    t2.join();
+    EXPECT_EQ(a, alone);
+    EXPECT_EQ(b, alone);
 }
 
 TEST(HashCart, TablesArePermutationsAndMixBoxInvertsOpenBox)
