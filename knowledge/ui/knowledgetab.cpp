@@ -277,7 +277,8 @@ QWidget* KnowledgeTab::buildListBlock()
     m_typeList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_typeList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_typeList->horizontalHeader()->setStretchLastSection(true);
-    m_typeList->verticalHeader()->setDefaultSectionSize(21);
+    m_typeList->verticalHeader()->setMinimumSectionSize(10);
+    m_typeList->verticalHeader()->setDefaultSectionSize(18);
     m_typeList->setFixedWidth(130);
     tv->addWidget(m_typeList, 1);
     m_rating = grid(QStringLiteral("StringGrid2"));
@@ -292,13 +293,14 @@ QWidget* KnowledgeTab::buildListBlock()
     }
     m_rating->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_rating->horizontalHeader()->setMinimumSectionSize(10);
-    m_rating->verticalHeader()->setDefaultSectionSize(18);
+    m_rating->verticalHeader()->setMinimumSectionSize(10); // the style's minimum would be taller than the discs need
+    m_rating->verticalHeader()->setDefaultSectionSize(14);
     m_rating->setSelectionMode(QAbstractItemView::SingleSelection);
     m_rating->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rating->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rating->setItemDelegate(new RatingDelegate(m_kb, m_rating));
     m_rating->setFixedWidth(130);
-    m_rating->setFixedHeight(18 * knowledge::RatingTable::kRows + 24);
+    m_rating->setFixedHeight(14 * knowledge::RatingTable::kRows + m_rating->horizontalHeader()->sizeHint().height() + 2 * m_rating->frameWidth() + 8);
     connect(m_rating, &QTableWidget::cellClicked, this, [this](int row, int column) {
         m_kb.rating().click(column, row);
         m_rating->viewport()->update();
@@ -309,7 +311,7 @@ QWidget* KnowledgeTab::buildListBlock()
     auto* high = new QLabel(QStringLiteral("актуально"));
     for (QLabel* l : {low, high}) {
         QFont f = l->font();
-        f.setPointSizeF(f.pointSizeF() * 0.8);
+        f.setPointSizeF(f.pointSizeF() * 0.75);
         l->setFont(f);
     }
     scale->addWidget(low);
