@@ -16,6 +16,7 @@
 #include "app/windows.h"
 #include <QLabel>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <numeric>
 #include "common/errors.h"
 #include "platform/runmarker.h"
@@ -233,4 +234,25 @@ TEST(ErrorReporterTest, OneBoxAtATimeAndLaterErrorsFollowIt)
     ErrorReporter::report(QStringLiteral("первая"));
     QTest::qWait(300);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("первая"), QStringLiteral("вторая")}));
+}
+
+TEST_F(MainFormTest, TrayMenuTogglesGenerationAndMinimisingWithoutATrayKeepsTheWindow)
+{
+    auto f = make();
+    auto* n10 = f->findChild<QAction*>(QStringLiteral("N10"));
+    ASSERT_NE(n10, nullptr);
+    QSignalSpy toggles(f.get(), &TMainForm::generationToggleRequested);
+    n10->trigger();
+    EXPECT_EQ(n10->text(), QStringLiteral("Отключить генерацию хешей"));
+    n10->trigger();
+    EXPECT_EQ(n10->text(), QStringLiteral("Генерировать хеши"));
+    ASSERT_EQ(toggles.count(), 2);
+    EXPECT_TRUE(toggles[0][0].toBool());
+    EXPECT_FALSE(toggles[1][0].toBool());
+
+    f->show();
+    f->showMinimized();
+    QTest::qWait(50);
+    EXPECT_FALSE(f->isInTray());
+    EXPECT_TRUE(f->isVisible());
 }
