@@ -10,7 +10,7 @@ The JSON of `dump`: {"fields": [[name, type, length, decimals], ...],
 with values as text: "C" without trailing blanks, "D" as YYYY-MM-DD, "L" as T/F,
 numbers as Python's repr; an empty field is "".
 
-The JSON for `write`: {"spec": "NAME C(10); N N(6,2); ...", "records": [[...], ...],
+The JSON for `write`: {"fields": "NAME C(10); N N(6,2); ...", "records": [[...], ...],
                        "deleted": [record index, ...]} with dates as YYYY-MM-DD,
 numbers as numbers, logicals as true/false, null for an empty field.
 """
@@ -61,14 +61,14 @@ def value_for(kind, value):
 
 
 def write(path, codepage):
-    spec = json.load(sys.stdin)
-    table = dbf.Table(path, spec["spec"], dbf_type="db3", codepage=codepage)
+    request = json.load(sys.stdin)
+    table = dbf.Table(path, request["fields"], dbf_type="db3", codepage=codepage)
     table.open(dbf.READ_WRITE)
     try:
         kinds = [chr(table.field_info(n)[0]) for n in table.field_names]
-        for row in spec["records"]:
+        for row in request["records"]:
             table.append(tuple(value_for(k, v) for k, v in zip(kinds, row)))
-        for index in spec.get("deleted", []):
+        for index in request.get("deleted", []):
             dbf.delete(table[index])
     finally:
         table.close()

@@ -131,7 +131,7 @@ TEST(TdbfInterop, EveryFieldTypeIsReadByPythonDbf)
 TEST(TdbfInterop, TablesWrittenByPythonDbfAreReadByTdbf)
 {
     WorkDir wd;
-    const QByteArray spec = R"({"spec": "NAME C(20); COUNT N(6,0); PRICE N(9,2); SERIAL F(13,5); BORN D; ALIVE L",
+    const QByteArray request = R"({"fields": "NAME C(20); COUNT N(6,0); PRICE N(9,2); SERIAL F(13,5); BORN D; ALIVE L",
         "records": [["Привет, мир", 42, -3.75, 45393.51235, "2024-03-05", true],
                     ["удалена", -1, 0, 0, "1951-01-01", false],
                     ["", null, null, null, null, null],
@@ -140,7 +140,7 @@ TEST(TdbfInterop, TablesWrittenByPythonDbfAreReadByTdbf)
     for (const char* codepage : {"cp1251", "cp866"}) {
         SCOPED_TRACE(codepage);
         const QString path = QStringLiteral("py_%1.dbf").arg(QLatin1String(codepage));
-        runInterop({QStringLiteral("write"), path, QString::fromLatin1(codepage)}, spec);
+        runInterop({QStringLiteral("write"), path, QString::fromLatin1(codepage)}, request);
         TDBF t;
         t.SetTableName(path);
         t.Open();
