@@ -2,7 +2,6 @@
 #include "app/consoletab.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHostInfo>
@@ -10,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -18,7 +16,7 @@
 
 #include "app/console.h"
 #include "common/errors.h"
-#include "common/texts.h"
+#include "common/textfile.h"
 #include "html_viewer/htmlviewer.h"
 
 namespace app {
@@ -156,14 +154,10 @@ void ConsoleTab::greet()
 
 bool ConsoleTab::loadVersionsLog()
 {
-    QFile f(QStringLiteral("versions.log"));
-    if (!f.open(QIODevice::ReadOnly))
+    QStringList lines;
+    if (!common::readTextLines(QStringLiteral("versions.log"), lines))
         return false;
-    QString text = common::fromCp1251(f.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    VersionsLog->setPlainText(text);
+    VersionsLog->setPlainText(lines.join(QLatin1Char('\n')));
     showLog();
     return true;
 }
@@ -219,11 +213,7 @@ void ConsoleTab::BitBtn8Click()
     const QStringList lines = VersionLog::addEntry(old, e, stamp);
     VersionsLog->setPlainText(lines.join(QLatin1Char('\n')));
     showLog();
-    // Written aside and renamed over the old log, so a failed write never leaves half a log.
-    QSaveFile f(QStringLiteral("versions.log"));
-    const QByteArray bytes = common::toCp1251(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw common::Error(QStringLiteral("Ошибка записи файла versions.log: ") + f.errorString());
+    common::writeTextLines(QStringLiteral("versions.log"), lines);
 }
 
 } // namespace app

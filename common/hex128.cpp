@@ -16,15 +16,20 @@ bool parseHex128(const QString& text, Words128& out)
         return false;
     Words128 v{};
     for (QChar c : text) {
-        const int d = QStringView(&c, 1).toInt(nullptr, 16);
-        const bool ok = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-                        || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
-        if (!ok)
+        const char16_t u = c.unicode();
+        uint32_t d;
+        if (u >= u'0' && u <= u'9')
+            d = u - u'0';
+        else if (u >= u'A' && u <= u'F')
+            d = u - u'A' + 10;
+        else if (u >= u'a' && u <= u'f')
+            d = u - u'a' + 10;
+        else
             return false;
-        // shift left by 4 bits across the words
+        // shift the whole value left by one digit
         for (int w = 3; w > 0; --w)
             v[w] = (v[w] << 4) | (v[w - 1] >> 28);
-        v[0] = (v[0] << 4) | static_cast<uint32_t>(d);
+        v[0] = (v[0] << 4) | d;
     }
     out = v;
     return true;

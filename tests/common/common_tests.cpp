@@ -5,7 +5,9 @@
 #include "common/errors.h"
 #include "common/hex128.h"
 #include "common/paths.h"
+#include "common/textfile.h"
 #include "common/texts.h"
+#include "tests/support/workdir.h"
 
 using namespace common;
 
@@ -132,4 +134,29 @@ TEST(DataPath, MixedSeparatorsResolveToOneRelativePath)
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(dataPath(in), out) << qPrintable(in);
+}
+
+TEST(TextFile, Windows1251LinesWithCrLfAndFailuresNamed)
+{
+    testsupport::WorkDir wd;
+    const QStringList lines = {QStringLiteral("<html>"), QString(), QStringLiteral("Строка №2")};
+    writeTextLines(QStringLiteral("\\log.txt"), lines);
+    EXPECT_EQ(wd.readFile(QStringLiteral("log.txt")), QByteArray("<html>\r\n\r\n\xD1\xF2\xF0\xEE\xEA\xE0 \xB9" "2\r\n"));
+    QStringList back;
+    ASSERT_TRUE(readTextLines(QStringLiteral("log.txt"), back));
+    EXPECT_EQ(back, lines);
+
+    wd.writeFile(QStringLiteral("lf.txt"), QByteArray("a\nb"));
+    ASSERT_TRUE(readTextLines(QStringLiteral("lf.txt"), back));
+    EXPECT_EQ(back, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_FALSE(readTextLines(QStringLiteral("missing.txt"), back));
+
+    try {
+        writeTextLines(QStringLiteral("log.txt/inside.txt"), lines);  // a file is in the way
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("log.txt/inside.txt")));
+    }
+    EXPECT_EQ(readTextLines(QStringLiteral("log.txt"), back), true);
+    EXPECT_EQ(back, lines);
 }
