@@ -1,9 +1,7 @@
 // TMainForm: start-up sequence, timers, tray, frame toggle and shutdown order.
 #include "app/mainform.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,14 +9,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdlib>
-#include <ctime>
 
 #include "app/consoletab.h"
 #include "app/errorreporter.h"
@@ -46,6 +42,11 @@ QToolButton* toggle(const QString& name, const QString& text, bool down, QWidget
     b->setCheckable(true);
     b->setChecked(down);
     return b;
+}
+
+void reportError(const std::exception& e)
+{
+    ErrorReporter::report(common::errorText(e));
 }
 
 QWidget* pendingPage(const QString& text)
@@ -270,8 +271,9 @@ void TMainForm::declareStartup()
     });
     s.declare(10, QStringLiteral("CTQ number"));
     s.add(10, [this] {
-        m_ctq = common::ctqNumber(m_clock.now());
-        m_quantumOfDay = common::quantumOfDay(m_clock.now());
+        const QDateTime now = m_clock.now();
+        m_ctq = common::ctqNumber(now);
+        m_quantumOfDay = common::quantumOfDay(now);
     });
     s.declare(11, QStringLiteral("chart settings"));
     s.declare(12, QStringLiteral("minimise routing"));  // changeEvent catches every minimise
@@ -328,7 +330,7 @@ void TMainForm::declareShutdown()
     s.declare(4, QStringLiteral("save hash results, chat log, day and blog exports"));
     s.add(4, [this] {
         if (m_knowledgeTab->saveOnExit())
-            m_exitSaves.run();
+            m_exitSaves.runAll(reportError);
     });
     s.declare(5, QStringLiteral("close the tables"));
     s.add(5, [this] { m_knowledgeTab->closeTables(); });
@@ -348,7 +350,7 @@ void TMainForm::runStartup()
         m_startup.run();
     } catch (const std::exception& e) {
         // The remaining steps are skipped; the window opens with what is ready.
-        ErrorReporter::report(common::errorText(e));
+        reportError(e);
     }
     for (QTimer* t : m_timers)
         if (t->property("enabledAtStart").toBool())
@@ -457,11 +459,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
         m_shutDown = true;
         for (QTimer* t : m_timers)
             t->stop();
-        try {
-            m_shutdown.run();
-        } catch (const std::exception& e) {
-            ErrorReporter::report(common::errorText(e));
-        }
+        m_shutdown.runAll(reportError);
         m_tray->hide();
     }
     event->accept();

@@ -32,4 +32,19 @@ void Sequence::run()
     }
 }
 
+void Sequence::runAll(const std::function<void(const std::exception&)>& onError)
+{
+    m_completed.clear();
+    for (const Step& s : m_steps) {
+        for (const Action& a : s.actions) {
+            try {
+                a();
+            } catch (const std::exception& e) {
+                onError(e);
+            }
+        }
+        m_completed.push_back(s.number);
+    }
+}
+
 } // namespace app

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
     // Runs every step in order. The first exception stops the sequence: the
     // remaining steps are skipped and the exception goes on to the caller.
     void run();
+    // Runs every action even when some fail; each failure goes to `onError`.
+    // Shutdown uses it: a save that fails must not keep the tables from closing.
+    void runAll(const std::function<void(const std::exception&)>& onError);
 
     const std::vector<Step>& steps() const { return m_steps; }
     // Numbers of the steps that have run completely, for diagnostics and tests.

@@ -166,6 +166,7 @@ TEST_F(MainFormTest, ShutdownRunsInOrderAndSavesOnlyWithTheSaveToggleDown)
         QStringList log;
         f->shutdownSteps().add(2, [&] { log << QStringLiteral("thread"); });
         f->shutdownSteps().add(3, [&] { log << QStringLiteral("sockets"); });
+        f->exitSaves().add(2, [] { throw common::Error(QStringLiteral("Ошибка записи")); });
         f->exitSaves().add(3, [&] { log << QStringLiteral("chatlog"); });
         f->shutdownSteps().add(5, [&] { log << QStringLiteral("tables"); });
         f->shutdownSteps().add(2, [&] { EXPECT_FALSE(atoms.find(platform::RunMarker::markerName())); });
@@ -174,7 +175,9 @@ TEST_F(MainFormTest, ShutdownRunsInOrderAndSavesOnlyWithTheSaveToggleDown)
         f->close();
         const QStringList expected = saveDown ? QStringList{QStringLiteral("thread"), QStringLiteral("sockets"), QStringLiteral("chatlog"), QStringLiteral("tables")}
                                               : QStringList{QStringLiteral("thread"), QStringLiteral("sockets"), QStringLiteral("tables")};
-        EXPECT_EQ(log, expected);
+        EXPECT_EQ(log, expected);  // a failed save keeps nothing after it from running
+        EXPECT_EQ(errors.count(QStringLiteral("Ошибка записи")), saveDown ? 1 : 0);
+        errors.clear();
         EXPECT_FALSE(f->timer(QStringLiteral("BaseTimer"))->isActive());
     }
 }

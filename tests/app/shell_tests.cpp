@@ -60,3 +60,19 @@ TEST(Sequence, RunsStepsInOrderAndStopsAtTheFirstError)
     EXPECT_THROW(s.declare(2, QStringLiteral("out of order")), std::logic_error);
     EXPECT_THROW(s.add(9, [] {}), std::logic_error);
 }
+
+TEST(Sequence, RunAllGoesOnPastFailuresAndReportsEach)
+{
+    Sequence s;
+    QStringList log;
+    s.declare(1, QStringLiteral("save"));
+    s.declare(2, QStringLiteral("close"));
+    s.add(1, [] { throw common::Error(QStringLiteral("диск полон")); });
+    s.add(1, [&] { log << QStringLiteral("other save"); });
+    s.add(2, [&] { log << QStringLiteral("closed"); });
+    QStringList errors;
+    s.runAll([&](const std::exception& e) { errors << common::errorText(e); });
+    EXPECT_EQ(log, (QStringList{QStringLiteral("other save"), QStringLiteral("closed")}));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("диск полон")});
+    EXPECT_EQ(s.completed(), (std::vector<int>{1, 2}));
+}
