@@ -66,6 +66,17 @@ void HtmlViewer::setBaseFolder(const QString& folder)
     m_baseFolder = QFileInfo(common::dataPath(folder)).absoluteFilePath();
 }
 
+QString HtmlViewer::baseFolder() const
+{
+    return m_baseFolder.isEmpty() ? QDir::currentPath() : m_baseFolder;
+}
+
+QString HtmlViewer::resolve(const QString& reference) const
+{
+    const QString path = common::dataPath(reference);
+    return QFileInfo(path).isRelative() ? QDir(baseFolder()).filePath(path) : path;
+}
+
 void HtmlViewer::clearDocument()
 {
     m_html.clear();
@@ -80,8 +91,7 @@ int HtmlViewer::textLength() const
 void HtmlViewer::setHtmlText(const QString& html)
 {
     m_html = html;
-    document()->setBaseUrl(QUrl::fromLocalFile(m_baseFolder.isEmpty() ? QDir::currentPath() + QLatin1Char('/')
-                                                                     : m_baseFolder + QLatin1Char('/')));
+    document()->setBaseUrl(QUrl::fromLocalFile(baseFolder() + QLatin1Char('/')));
     setHtml(html);
     verticalScrollBar()->setValue(0);
 }
@@ -91,10 +101,7 @@ QVariant HtmlViewer::loadResource(int type, const QUrl& name)
     // Only local files, and only below the document's folder or the working folder.
     if (!name.isLocalFile() && !name.isRelative())
         return {};
-    QString path = name.isLocalFile() ? name.toLocalFile() : name.path();
-    if (QFileInfo(path).isRelative())
-        path = QDir(m_baseFolder.isEmpty() ? QDir::currentPath() : m_baseFolder).filePath(common::dataPath(path));
-    QFile f(path);
+    QFile f(resolve(name.isLocalFile() ? name.toLocalFile() : name.path()));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = f.readAll();
@@ -140,8 +147,7 @@ void HtmlViewer::onAnchorClicked(const QUrl& url)
         return;
     // A link to a local HTML file opens in place; nothing else leaves the program.
     if (url.scheme().isEmpty() || url.isLocalFile()) {
-        const QString rel = url.isLocalFile() ? url.toLocalFile() : url.path();
-        const QString path = QFileInfo(rel).isRelative() ? QDir(m_baseFolder.isEmpty() ? QDir::currentPath() : m_baseFolder).filePath(rel) : rel;
+        const QString path = resolve(url.isLocalFile() ? url.toLocalFile() : url.path());
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (suffix == QLatin1String("htm") || suffix == QLatin1String("html") || suffix == QLatin1String("iba"))
             loadFromFile(path);

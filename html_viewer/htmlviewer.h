@@ -50,6 +50,9 @@ protected:
 private:
     void onAnchorClicked(const QUrl& url);
     void setHtmlText(const QString& html);
+    // Relative references resolve against the document's folder, else the working folder.
+    QString baseFolder() const;
+    QString resolve(const QString& reference) const;
 
     QString m_reference;
     QString m_baseFolder;
