@@ -54,11 +54,14 @@ void writeI32(QByteArray& b, int at, qint32 v)
         b[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
 }
 
-// Whole-buffer positional I/O; a short transfer is a failure.
-bool readAt(int fd, char* data, qint64 size, qint64 pos)
+// Whole-buffer positional I/O (`io` is ::pread or ::pwrite); a short transfer is a failure.
+template <class Io, class Buffer>
+bool transferAt(Io io, int fd, Buffer data, qint64 size, qint64 pos)
 {
+    if (fd < 0)
+        return false;
     while (size > 0) {
-        const ssize_t n = ::pread(fd, data, static_cast<size_t>(size), pos);
+        const ssize_t n = io(fd, data, static_cast<size_t>(size), pos);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -70,21 +73,14 @@ bool readAt(int fd, char* data, qint64 size, qint64 pos)
     return true;
 }
 
+bool readAt(int fd, char* data, qint64 size, qint64 pos)
+{
+    return transferAt(::pread, fd, data, size, pos);
+}
+
 bool writeAt(int fd, const char* data, qint64 size, qint64 pos)
 {
-    if (fd < 0)
-        return false;
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), pos);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-        pos += n;
-    }
-    return true;
+    return transferAt(::pwrite, fd, data, size, pos);
 }
 
 bool writeAt(int fd, const QByteArray& bytes, qint64 pos)
