@@ -799,12 +799,12 @@ void TDBF::PackTable()
         m_recNo = j;
         SetDeleted(true);
     }
-    if (kept > 0) {
-        setCount(kept);
-        writeEof(recordPos(kept + 1), QStringLiteral("PackTable: Ошибка записи EOF"));
-    } else {
-        EmptyTable();
+    if (kept == 0) {
+        EmptyTable(); // which rewrites the file itself
+        return;
     }
+    setCount(kept);
+    writeEof(recordPos(kept + 1), QStringLiteral("PackTable: Ошибка записи EOF"));
     RewriteTable();
 }
 
