@@ -341,7 +341,6 @@ void TDBF::writeHeader()
     image.append(kHeaderEnd);
     if (!writeAt(m_fd, image, 0))
         throw ED(QStringLiteral("WriteHeader: Ошибка сохранения заголовка файла"));
-    m_dateWritten = true;
 }
 
 void TDBF::writeDbfDate()
@@ -351,13 +350,13 @@ void TDBF::writeDbfDate()
     date[0] = static_cast<char>(today.year() - 1900);
     date[1] = static_cast<char>(today.month());
     date[2] = static_cast<char>(today.day());
-    // The same date again need not go to disk on every record.
-    if (m_dateWritten && m_header.mid(1, 3) == date)
+    // The header image mirrors the file's: the same date again need not go to
+    // disk on every record.
+    if (m_header.mid(1, 3) == date)
         return;
     if (!writeAt(m_fd, date, 1))
         throw ED(QStringLiteral("WriteRecord: Ошибка сохранения записи"));
     m_header.replace(1, 3, date);
-    m_dateWritten = true;
 }
 
 void TDBF::writeEof(qint64 at, const QString& failure)
@@ -485,7 +484,6 @@ void TDBF::readHeader()
     m_recordCount = count;
     m_recNo = count > 0 ? 1 : 0;
     m_record.fill(' ');
-    m_dateWritten = false;
 }
 
 void TDBF::closeFile()
@@ -501,7 +499,6 @@ void TDBF::closeFile()
     m_header.fill('\0');
     m_fields.clear();
     m_record.fill(' ');
-    m_dateWritten = false;
 }
 
 void TDBF::Close()

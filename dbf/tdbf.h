@@ -180,7 +180,6 @@ private:
     QByteArray m_header;          // 32-byte header image
     QVector<Field> m_fields;      // definitions before CreateTable, the file's after Open
     QByteArray m_record;          // MaxRecordLength bytes
-    bool m_dateWritten = false;   // today's date already stored in the file's header
 };
 
 } // namespace dbf
