@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -338,24 +340,18 @@ TEST(TdbfRecords, ChangesReachTheFileOnlyWhenWritten)
     numberedTable(t, 2);
     t.First();
 
-    t.SetFieldData(2, QStringLiteral("lost"));
-    t.Close();
-    t.Open();
-    EXPECT_EQ(t.GetFieldData(2), QStringLiteral("r1"));
-
-    t.SetFieldData(2, QStringLiteral("lost"));
-    t.Reopen();
-    EXPECT_EQ(t.GetFieldData(2), QStringLiteral("r1"));
-
-    t.SetFieldData(2, QStringLiteral("posted"));
-    t.Post();
-    t.Reopen();
-    EXPECT_EQ(t.GetFieldData(2), QStringLiteral("posted"));
-
-    t.SetFieldData(2, QStringLiteral("stepped"));
-    t.Next();
-    t.Reopen();
-    EXPECT_EQ(t.GetFieldData(2), QStringLiteral("stepped"));
+    // Changes record 1, does `step`, reopens the table (after a Close that is a
+    // plain Open) and reads record 1 again.
+    auto afterReopen = [&](const char* value, const std::function<void()>& step) {
+        t.SetFieldData(2, QString::fromLatin1(value));
+        step();
+        t.Reopen();
+        return t.GetFieldData(2);
+    };
+    EXPECT_EQ(afterReopen("lost", [&] { t.Close(); }), QStringLiteral("r1"));
+    EXPECT_EQ(afterReopen("lost", [] {}), QStringLiteral("r1"));
+    EXPECT_EQ(afterReopen("posted", [&] { t.Post(); }), QStringLiteral("posted"));
+    EXPECT_EQ(afterReopen("stepped", [&] { t.Next(); }), QStringLiteral("stepped"));
 
     t.SetFieldData(2, QStringLiteral("appended"));
     t.Append(); // writes the change of the previous record, then moves to the blank one
