@@ -6,28 +6,13 @@
 #include <QTemporaryDir>
 
 #include "dbf/tdbf.h"
+#include "tests/dbf/dbf_test_util.h"
 
 using namespace dbf;
 
 namespace {
 
 constexpr int kRecords = 100000;
-
-struct Def
-{
-    const char* name;
-    int type, size, decimals;
-};
-
-// The sixteen fields of baseib.dbf.
-const Def kFields[] = {
-    {"ID", ftNumeric, 4, 0},          {"INIB", ftCharacter, 16, 0},      {"TypeIB", ftNumeric, 1, 0},
-    {"Creater", ftNumeric, 4, 0},     {"Editor", ftNumeric, 4, 0},       {"Dir", ftCharacter, 64, 0},
-    {"Name", ftCharacter, 128, 0},    {"Copyright", ftCharacter, 64, 0}, {"DateTimeCr", ftFloat, 13, 5},
-    {"DateTimeUpd", ftFloat, 13, 5},  {"Version", ftNumeric, 2, 0},      {"URL", ftCharacter, 128, 0},
-    {"Tags", ftCharacter, 128, 0},    {"Access", ftCharacter, 16, 0},    {"Marks", ftCharacter, 32, 0},
-    {"Hash", ftCharacter, 64, 0},
-};
 
 // All tables live in one temporary folder, which is also the working folder
 // (the pack's temporary file goes there).
@@ -37,14 +22,6 @@ QString workFolder()
     static const bool entered = QDir::setCurrent(dir.path());
     (void)entered;
     return dir.path();
-}
-
-void create(TDBF& t, const QString& name)
-{
-    t.SetTableName(name);
-    for (const Def& f : kFields)
-        t.AddFieldDefs(QString::fromLatin1(f.name), f.type, f.size, f.decimals);
-    t.CreateTable();
 }
 
 // One realistic record: every field filled.
@@ -74,7 +51,7 @@ const QString& fullTable()
     static const QString name = [] {
         const QString n = QDir(workFolder()).filePath(QStringLiteral("full.dbf"));
         TDBF t;
-        create(t, n);
+        dbftest::createTable(t, n, dbftest::infoblockFields());
         for (int i = 1; i <= kRecords; ++i) {
             t.Append();
             fill(t, i);
@@ -91,7 +68,7 @@ void BM_Append(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         TDBF t;
-        create(t, name);
+        dbftest::createTable(t, name, dbftest::infoblockFields());
         state.ResumeTiming();
         for (int i = 1; i <= kRecords; ++i) {
             t.Append();
