@@ -260,6 +260,8 @@ void TDBF::SetExclusive(bool exclusive)
 
 int TDBF::HeaderLength() const { return readU16(m_header, 8); }
 int TDBF::RecordLength() const { return readU16(m_header, 10); }
+int TDBF::RecordCount() const { return readI32(m_header, 4); }
+int TDBF::FieldCount() const { return m_active ? static_cast<int>(m_fields.size()) : 0; }
 
 qint64 TDBF::recordPos(int recNo) const
 {
@@ -268,7 +270,7 @@ qint64 TDBF::recordPos(int recNo) const
 
 const TDBF::Field& TDBF::field(int field, const char* operation) const
 {
-    if (field <= 0 || field > m_fieldCount || field > m_fields.size())
+    if (field <= 0 || field > FieldCount())
         throw ED(QString::fromLatin1(operation) + QStringLiteral(": Неверный номер поля: ") + QString::number(field));
     return m_fields[field - 1];
 }
@@ -286,7 +288,7 @@ int TDBF::FieldDecimals(int n) const { return field(n, "FieldDecimals").decimals
 
 int TDBF::FieldNo(const QString& name) const
 {
-    for (int i = 1; i <= m_fieldCount && i <= m_fields.size(); ++i)
+    for (int i = 1; i <= FieldCount(); ++i)
         if (FieldName(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return 0;
@@ -336,8 +338,8 @@ void TDBF::writeHeader()
     m_header[2] = static_cast<char>(today.month());
     m_header[3] = static_cast<char>(today.day());
     QByteArray image = m_header;
-    for (int i = 0; i < m_fieldCount && i < m_fields.size(); ++i)
-        image.append(m_fields[i].descriptor);
+    for (const Field& f : m_fields)
+        image.append(f.descriptor);
     image.append(kHeaderEnd);
     if (!writeAt(m_fd, image, 0))
         throw ED(QStringLiteral("WriteHeader: Ошибка сохранения заголовка файла"));
@@ -397,11 +399,9 @@ void TDBF::CreateTable()
     m_active = true;
     m_header.fill('\0');
     m_header[0] = 3;
-    m_fieldCount = static_cast<int>(m_fields.size());
-    writeU16(m_header, 8, kHeaderSize * (m_fieldCount + 1) + 1);
+    writeU16(m_header, 8, kHeaderSize * (static_cast<int>(m_fields.size()) + 1) + 1);
     writeU16(m_header, 10, recordLength);
     writeI32(m_header, 4, 0);
-    m_recordCount = 0;
     m_recNo = 0;
     try {
         writeHeader();
@@ -480,8 +480,6 @@ void TDBF::readHeader()
         throw ED(QStringLiteral("ReadHeader: Число записей не соответствует размеру файла"));
 
     m_fields = fields;
-    m_fieldCount = fieldCount;
-    m_recordCount = count;
     m_recNo = count > 0 ? 1 : 0;
     m_record.fill(' ');
 }
@@ -494,8 +492,6 @@ void TDBF::closeFile()
     m_active = false;
     m_modified = false;
     m_recNo = 0;
-    m_recordCount = 0;
-    m_fieldCount = 0;
     m_header.fill('\0');
     m_fields.clear();
     m_record.fill(' ');
@@ -537,7 +533,7 @@ void TDBF::writePending()
         return;
     // On an empty table the buffer belongs to no record; writing it at
     // record 0 would land on the header.
-    if (m_recNo < 1 || m_recNo > m_recordCount) {
+    if (m_recNo < 1 || m_recNo > RecordCount()) {
         m_modified = false;
         return;
     }
@@ -546,7 +542,7 @@ void TDBF::writePending()
 
 void TDBF::checkRecords(const char* operation) const
 {
-    if (m_recordCount <= 0)
+    if (RecordCount() <= 0)
         throw opError(operation, "В файле нет записей");
 }
 
@@ -562,14 +558,14 @@ void TDBF::Last()
 {
     checkRecords("Last");
     writePending();
-    m_recNo = m_recordCount;
+    m_recNo = RecordCount();
     readRecord();
 }
 
 void TDBF::Next()
 {
     checkRecords("Next");
-    if (m_recNo >= m_recordCount)
+    if (m_recNo >= RecordCount())
         return;
     writePending();
     ++m_recNo;
@@ -589,7 +585,7 @@ void TDBF::Prior()
 void TDBF::GoToRecord(int recNo)
 {
     checkRecords("GoToRecord");
-    if (recNo <= 0 || recNo > m_recordCount)
+    if (recNo <= 0 || recNo > RecordCount())
         throw ED(QStringLiteral("GoToRecord: Неверный номер записи"));
     writePending();
     m_recNo = recNo;
@@ -727,13 +723,13 @@ void TDBF::SetFieldData(int n, const QString& value)
 
 void TDBF::Post()
 {
-    if (m_recordCount > 0 && m_recNo >= 1 && m_recNo <= m_recordCount)
+    if (RecordCount() > 0 && m_recNo >= 1 && m_recNo <= RecordCount())
         writeRecord();
 }
 
 void TDBF::Append()
 {
-    const int count = m_recordCount + 1;
+    const int count = RecordCount() + 1;
     const int length = RecordLength();
     QByteArray blank(length, ' ');
     blank.append(kFileEnd);
@@ -744,7 +740,6 @@ void TDBF::Append()
     if (!writeAt(m_fd, header, 0))
         throw ED(QStringLiteral("Append: Ошибка сохранения записи"));
     m_header = header;
-    m_recordCount = count;
     Last();
 }
 
@@ -755,7 +750,7 @@ bool TDBF::IsDeleted() const
 
 void TDBF::SetDeleted(bool deleted)
 {
-    if (m_recNo < 1 || m_recNo > m_recordCount)
+    if (m_recNo < 1 || m_recNo > RecordCount())
         throw ED(QStringLiteral("SetDeleted: В файле нет записей"));
     m_record[0] = deleted ? '*' : ' ';
     writeRecord();
@@ -783,7 +778,7 @@ void TDBF::PackTable()
     // its old copy is marked deleted at once, so an interrupted pack leaves at
     // worst a duplicate, never a lost record.
     int kept = 0;
-    for (int j = 1; j <= m_recordCount; ++j) {
+    for (int j = 1; j <= RecordCount(); ++j) {
         m_recNo = j;
         readRecord();
         if (IsDeleted())
@@ -819,14 +814,11 @@ void TDBF::EmptyTable()
 void TDBF::setCount(int count)
 {
     const QByteArray header = m_header;
-    const int before = m_recordCount;
     writeI32(m_header, 4, count);
-    m_recordCount = count;
     try {
         writeHeader();
     } catch (...) {
         m_header = header;
-        m_recordCount = before;
         throw;
     }
     m_recNo = count > 0 ? 1 : 0;
@@ -840,7 +832,7 @@ void TDBF::RewriteTable()
     claimSoleUse();
     const QString name = m_tableName;
     const QByteArray tmpPath("~~Zezo~~.tmp");
-    const qint64 used = HeaderLength() + qint64(m_recordCount) * RecordLength();
+    const qint64 used = HeaderLength() + qint64(RecordCount()) * RecordLength();
 
     // The used part of the table, then the end byte, into the temporary file.
     ::unlink(tmpPath.constData());

@@ -78,8 +78,8 @@ public:
     bool Modified() const { return m_modified; }
     // Current record, 0 when the table has no records.
     int RecNo() const { return m_recNo; }
-    int RecordCount() const { return m_recordCount; }
-    int FieldCount() const { return m_fieldCount; }
+    int RecordCount() const;
+    int FieldCount() const;
     int HeaderLength() const;
     int RecordLength() const;
 
@@ -113,7 +113,7 @@ public:
     void Prior();
     void GoToRecord(int recNo);
     // True on the last record and on an empty table.
-    bool AtLastRecord() const { return m_recNo == m_recordCount; }
+    bool AtLastRecord() const { return m_recNo == RecordCount(); }
 
     // Field of the buffered record as text: "C" trimmed, "D" as "dd.mm.yy",
     // "N"/"F" with the decimal separator, "L" as "True", "False", " " or "".
@@ -174,10 +174,8 @@ private:
     bool m_active = false;
     bool m_modified = false;
     int m_recNo = 0;
-    int m_fieldCount = 0;
-    int m_recordCount = 0;
     int m_fd = -1;
-    QByteArray m_header;          // 32-byte header image
+    QByteArray m_header;          // 32-byte header image, the record count included
     QVector<Field> m_fields;      // definitions before CreateTable, the file's after Open
     QByteArray m_record;          // MaxRecordLength bytes
 };
