@@ -128,46 +128,20 @@ QByteArray trimmedBytes(const char* p, int len)
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // A number as dBase stores it: [sign] digits [. digits] [exponent], nothing else.
+// from_chars reads exactly that grammar, except that it takes no leading '+'
+// and also reads "inf" and "nan", which are no numbers here.
 bool parseNumber(const QString& text, double& out)
 {
     qsizetype i = 0;
     while (i < text.size() && text[i].unicode() <= ' ')
         ++i;
-    QByteArray s;
-    s.reserve(text.size() - i);
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c > 0x7F)
-            return false;
-        s.append(static_cast<char>(c));
-    }
-    qsizetype k = 0;
-    if (k < s.size() && (s[k] == '+' || s[k] == '-'))
-        ++k;
-    bool digits = false;
-    while (k < s.size() && s[k] >= '0' && s[k] <= '9')
-        ++k, digits = true;
-    if (k < s.size() && s[k] == '.')
-        for (++k; k < s.size() && s[k] >= '0' && s[k] <= '9'; ++k)
-            digits = true;
-    if (!digits)
+    const QByteArray s = text.mid(i).toLatin1(); // anything beyond Latin-1 becomes '?' and fails
+    const char* begin = s.constData();
+    const char* end = begin + s.size();
+    if (begin != end && *begin == '+' && ++begin != end && *begin == '-')
         return false;
-    if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
-        ++k;
-        if (k < s.size() && (s[k] == '+' || s[k] == '-'))
-            ++k;
-        const qsizetype expStart = k;
-        while (k < s.size() && s[k] >= '0' && s[k] <= '9')
-            ++k;
-        if (k == expStart)
-            return false;
-    }
-    if (k != s.size())
-        return false;
-    // from_chars takes no leading '+'.
-    const char* begin = s.constData() + (s[0] == '+' ? 1 : 0);
-    const auto [end, ec] = std::from_chars(begin, s.constData() + s.size(), out);
-    return ec == std::errc() && end == s.constData() + s.size() && std::isfinite(out);
+    const auto [stop, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && stop == end && std::isfinite(out);
 }
 
 // Fixed-point text with `decimals` decimals and "." as the point. The value is

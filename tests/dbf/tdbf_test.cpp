@@ -287,6 +287,8 @@ TEST(TdbfFields, RefusedValuesLeaveTheRecordAlone)
         {ftNumeric, 6, 0, '.', "nan", data},
         {ftNumeric, 6, 0, '.', "inf", data},
         {ftNumeric, 6, 0, '.', "1e999", data},
+        {ftNumeric, 6, 0, '.', "+-5", data},
+        {ftNumeric, 6, 0, '.', "0x1F", data},
         {ftNumeric, 6, 2, '.', "3,5", data},
         {ftNumeric, 6, 2, ',', "1.2.3", data},
         {ftNumeric, 6, 2, '.', "-", data},
