@@ -20,6 +20,18 @@ void THashCart::Create(int32_t rounds)
     m_rounds = rounds;
 }
 
+Words128 HashStartState(const TBlockCipher& cipher, int32_t rounds)
+{
+    Words128 s = {InitialKeyMaterial[12], InitialKeyMaterial[13], InitialKeyMaterial[14], InitialKeyMaterial[15]};
+    substituteBytes(s, OpenBox);
+    for (int r = 0; r < rounds; ++r) {
+        cipher.DecryptBlock(s);
+        for (int k = 0; k < 16; ++k)
+            setStateByte(s, r, MixBox[stateByte(s, r)]);
+    }
+    return s;
+}
+
 void THashCart::Hash(const void* data, int32_t len)
 {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -34,22 +46,11 @@ void THashCart::Hash(const void* data, int32_t len)
     m_cipher.SetKey(keyBlock);
 
     Words128& s = m_state;
-    s = wordsFromBytes(keyBlock + 48);
-    for (int i = 0; i < 16; ++i)
-        setStateByte(s, i, OpenBox[stateByte(s, i)]);
-    for (int r = 0; r < m_rounds; ++r) {
-        m_cipher.DecryptBlock(s);
-        for (int k = 0; k < 16; ++k)
-            setStateByte(s, r, MixBox[stateByte(s, r)]);
-    }
+    s = HashStartState(m_cipher, m_rounds);
 
     Words128 chain = s;
     while (len >= 16) {
-        s = wordsFromBytes(p);
-        for (int w = 0; w < 4; ++w)
-            s[static_cast<size_t>(w)] ^= chain[static_cast<size_t>(w)];
-        for (int i = 0; i < 16; ++i)
-            setStateByte(s, i, BlockBox[stateByte(s, i)]);
+        s = MixFullBlock(wordsFromBytes(p), chain);
         p += 16;
         len -= 16;
         m_cipher.EncryptBlock(s);
@@ -58,8 +59,7 @@ void THashCart::Hash(const void* data, int32_t len)
     if (len > 0) {
         for (int i = 0; i < len; ++i)
             setStateByte(s, i, p[i]);
-        for (int i = 0; i < 16; ++i)
-            setStateByte(s, i, TailBox[stateByte(s, i)]);
+        substituteBytes(s, TailBox);
         for (int w = 0; w < 4; ++w)
             s[static_cast<size_t>(w)] ^= chain[static_cast<size_t>(w)];
         m_cipher.EncryptBlock(s);

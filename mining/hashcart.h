@@ -2,6 +2,7 @@
 #pragma once
 
 #include "mining/blockcipher.h"
+#include "mining/hashconstants.h"
 
 #include <cstdint>
 
@@ -31,5 +32,28 @@ private:
     Words128 m_state{};
     int32_t m_rounds = kMinerRounds;
 };
+
+// Steps of Hash that the miner's fast path takes too, so both hash alike by construction.
+
+// Every byte of the state through the box.
+inline void substituteBytes(Words128& s, const std::array<uint8_t, 256>& box)
+{
+    for (int i = 0; i < 16; ++i)
+        setStateByte(s, i, box[stateByte(s, i)]);
+}
+
+// The state before the first data block: words 12..15 of the key material through
+// OpenBox, then per round a decryption and byte r through MixBox sixteen times.
+Words128 HashStartState(const TBlockCipher& cipher, int32_t rounds);
+
+// A full data block XORed with the chaining value, then through BlockBox; encrypting
+// it is the caller's.
+inline Words128 MixFullBlock(Words128 block, const Words128& chain)
+{
+    for (size_t w = 0; w < 4; ++w)
+        block[w] ^= chain[w];
+    substituteBytes(block, BlockBox);
+    return block;
+}
 
 } // namespace mining

@@ -2,6 +2,7 @@
 #include "mining/minerhash.h"
 
 #include "common/errors.h"
+#include "mining/hashcart.h"
 #include "mining/hashconstants.h"
 #include "mining/hashlevel.h"
 
@@ -158,19 +159,7 @@ void TMinerHasher::preparePrefix(uint32_t w3, uint32_t w2)
     TBlockCipher cipher;
     cipher.SetKey(key);
 
-    Words128 s = {InitialKeyMaterial[12], InitialKeyMaterial[13], InitialKeyMaterial[14], InitialKeyMaterial[15]};
-    for (int i = 0; i < 16; ++i)
-        setStateByte(s, i, OpenBox[stateByte(s, i)]);
-    for (int r = 0; r < m_rounds; ++r) {
-        cipher.DecryptBlock(s);
-        for (int k = 0; k < 16; ++k)
-            setStateByte(s, r, MixBox[stateByte(s, r)]);
-    }
-    Words128 block = {key[0], key[1], key[2], key[3]};
-    for (size_t w = 0; w < 4; ++w)
-        block[w] ^= s[w];
-    for (int i = 0; i < 16; ++i)
-        setStateByte(block, i, BlockBox[stateByte(block, i)]);
+    Words128 block = MixFullBlock({key[0], key[1], key[2], key[3]}, HashStartState(cipher, m_rounds));
     cipher.EncryptBlock(block);
 
     m_chain = block;
@@ -189,13 +178,10 @@ void TMinerHasher::hashGroup(const Words128& first, int count, MinerStep* out)
         // Spare lanes repeat the first key; their results are dropped.
         const uint32_t w0 = first[0] + uint32_t(lane < count ? lane : 0);
         const uint32_t w1 = first[1] + (w0 < first[0] ? 1u : 0u);
-        Words128 block;
-        hexWords(w1, block[0], block[1]);
-        hexWords(w0, block[2], block[3]);
-        for (size_t k = 0; k < 4; ++k)
-            block[k] ^= m_chain[k];
-        for (int i = 0; i < 16; ++i)
-            setStateByte(block, i, BlockBox[stateByte(block, i)]);
+        Words128 text;
+        hexWords(w1, text[0], text[1]);
+        hexWords(w0, text[2], text[3]);
+        const Words128 block = MixFullBlock(text, m_chain);
         for (size_t k = 0; k < 4; ++k)
             w[k][lane] = block[k];
     }
