@@ -96,18 +96,12 @@ __attribute__((target("avx2"))) void encryptRowsAvx2(const CipherSchedule& sched
 }
 #endif
 
-
-// Eight upper-case hexadecimal digits of w as two little-endian words of text.
-inline void hexWords(uint32_t w, uint32_t& firstFour, uint32_t& lastFour)
+// Characters from..from+15 of the Hex128 text of v as four little-endian words.
+inline Words128 textWords(const Words128& v, int from)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    uint32_t t[2] = {0, 0};
-    for (int i = 0; i < 8; ++i) {
-        const uint32_t d = uint8_t(digits[(w >> (28 - 4 * i)) & 0xF]);
-        t[i >> 2] |= d << ((i & 3) * 8);
-    }
-    firstFour = t[0];
-    lastFour = t[1];
+    char text[32];
+    common::hex128Into(v, text);
+    return wordsFromBytes(reinterpret_cast<const uint8_t*>(text + from));
 }
 
 } // namespace
@@ -150,16 +144,16 @@ void TMinerHasher::preparePrefix(uint32_t w3, uint32_t w2)
 {
     if (m_havePrefix && w3 == m_prefixW3 && w2 == m_prefixW2)
         return;
-    // The same steps as THashCart::Hash up to the end of the first data block.
+    // The same steps as THashCart::Hash up to the end of the first data block; the
+    // first 16 characters of the counter's text are the key's first bytes and that block.
+    const Words128 text = textWords({0, 0, w2, w3}, 0);
     std::array<uint32_t, 12> key;
     for (size_t i = 0; i < 12; ++i)
-        key[i] = InitialKeyMaterial[i];
-    hexWords(w3, key[0], key[1]);
-    hexWords(w2, key[2], key[3]);
+        key[i] = i < 4 ? text[i] : InitialKeyMaterial[i];
     TBlockCipher cipher;
     cipher.SetKey(key);
 
-    Words128 block = MixFullBlock({key[0], key[1], key[2], key[3]}, HashStartState(cipher, m_rounds));
+    Words128 block = MixFullBlock(text, HashStartState(cipher, m_rounds));
     cipher.EncryptBlock(block);
 
     m_chain = block;
@@ -178,10 +172,7 @@ void TMinerHasher::hashGroup(const Words128& first, int count, MinerStep* out)
         // Spare lanes repeat the first key; their results are dropped.
         const uint32_t w0 = first[0] + uint32_t(lane < count ? lane : 0);
         const uint32_t w1 = first[1] + (w0 < first[0] ? 1u : 0u);
-        Words128 text;
-        hexWords(w1, text[0], text[1]);
-        hexWords(w0, text[2], text[3]);
-        const Words128 block = MixFullBlock(text, m_chain);
+        const Words128 block = MixFullBlock(textWords({w0, w1, 0, 0}, 16), m_chain);
         for (size_t k = 0; k < 4; ++k)
             w[k][lane] = block[k];
     }
