@@ -4,27 +4,20 @@
 #include "mining/hashconstants.h"
 #include "mining/hashlevel.h"
 #include "mining/minerhash.h"
+#include "tests/mining/rng32.h"
 
 #include "common/errors.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
-#include <random>
 #include <thread>
 #include <vector>
 
 using namespace mining;
 using common::Words128;
+using miningtest::Rng32;
 
 namespace {
-
-// 32-bit draws without narrowing casts at every use.
-struct Rng32
-{
-    explicit Rng32(uint32_t seed) : g(seed) {}
-    uint32_t operator()() { return static_cast<uint32_t>(g()); }
-    std::mt19937 g;
-};
 
 QByteArray hashOf(const QByteArray& data, int32_t rounds = 5)
 {

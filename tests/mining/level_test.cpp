@@ -1,22 +1,15 @@
 // Hash levels: the miner's LevelOf and the coin generator's count of zero bits.
 #include "mining/hashlevel.h"
+#include "tests/mining/rng32.h"
 
 #include <QString>
 #include <gtest/gtest.h>
-#include <random>
 
 using namespace mining;
 using common::Words128;
+using miningtest::Rng32;
 
 namespace {
-
-// 32-bit draws without narrowing casts at every use.
-struct Rng32
-{
-    explicit Rng32(uint32_t seed) : g(seed) {}
-    uint32_t operator()() { return static_cast<uint32_t>(g()); }
-    std::mt19937 g;
-};
 
 // LevelOf as first described: shrink a mask until the word is no longer below it.
 int maskCount(uint32_t w)
