@@ -36,6 +36,16 @@ QByteArray pattern100()
     return b;
 }
 
+TBlockCipher randomCipher(Rng32& rng)
+{
+    std::array<uint32_t, 12> key;
+    for (auto& w : key)
+        w = rng();
+    TBlockCipher c;
+    c.SetKey(key);
+    return c;
+}
+
 Words128 referenceMinerHash(THashCart& h, const Words128& key)
 {
     char text[32];
@@ -140,11 +150,7 @@ TEST(BlockCipher, DecryptInvertsEncryptIncludingUnreachableSpecials)
     Rng32 rng(20240411);
     int withSpecialA5 = 0, withSpecialB5 = 0;
     for (int k = 0; k < 600; ++k) {
-        std::array<uint32_t, 12> key;
-        for (auto& w : key)
-            w = rng();
-        TBlockCipher c;
-        c.SetKey(key);
+        const TBlockCipher c = randomCipher(rng);
         withSpecialA5 += c.specialA() == 5;
         withSpecialB5 += c.specialB() == 5;
         for (int b = 0; b < 4; ++b) {
@@ -186,11 +192,7 @@ TEST(BlockCipher, ScheduleMatchesSelectorsAndRotations)
 {
     Rng32 rng(7);
     for (int k = 0; k < 50; ++k) {
-        std::array<uint32_t, 12> key;
-        for (auto& w : key)
-            w = rng();
-        TBlockCipher c;
-        c.SetKey(key);
+        const TBlockCipher c = randomCipher(rng);
         for (int i = 0; i < 6; ++i) {
             EXPECT_LT(c.wordSelA()[i], 5);
             EXPECT_LT(c.wordSelB()[i], 5);
