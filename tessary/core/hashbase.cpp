@@ -8,19 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 #include <algorithm>
 
 namespace tessary {
 namespace {
 
 constexpr int kRecord = mining::FoundHashRecord::kSize;
-
-Words128 wordsAt(const char* p)
-{
-    return {qFromLittleEndian<quint32>(p), qFromLittleEndian<quint32>(p + 4), qFromLittleEndian<quint32>(p + 8),
-            qFromLittleEndian<quint32>(p + 12)};
-}
 
 bool isSkippedName(const QString& name)
 {
@@ -35,7 +28,7 @@ HashBase::HashBase(qsizetype maxEntries) : m_maxEntries(maxEntries)
 {
 }
 
-void HashBase::loadFiles(const QString& folder, const QFileInfoList& files, const ProgressFn& progress,
+void HashBase::loadFiles(const QFileInfoList& files, const ProgressFn& progress,
                          const std::atomic<bool>* cancel, LoadResult& result)
 {
     bool limitReached = false;
@@ -46,8 +39,8 @@ void HashBase::loadFiles(const QString& folder, const QFileInfoList& files, cons
             break;
         }
         ++number;
-        const QString path = folder.endsWith(QLatin1Char('/')) ? folder + fi.fileName() : folder + QLatin1Char('/') + fi.fileName();
-        QFile file(fi.filePath());
+        const QString path = fi.filePath();
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             result.notes << QStringLiteral("Файл %1 не открыт: %2").arg(path, file.errorString());
             continue;
@@ -65,19 +58,20 @@ void HashBase::loadFiles(const QString& folder, const QFileInfoList& files, cons
                                 .arg(size % kRecord);
 
         mining::FoundHashReader reader(file);
-        if (const char* first = reader.nextRaw())
-            m_lastStartKey = wordsAt(first);
+        mining::FoundHashRecord record;
+        if (reader.next(record))
+            m_lastStartKey = record.Key;
         const qsizetype firstEntry = entryCount();
         m_sources.push_back({firstEntry, common::bounded(path, 64)});
-        while (const char* raw = reader.nextRaw()) {
-            if (qFromLittleEndian<quint32>(raw + 28) == 0xFFFFFFFFu)
+        while (reader.next(record)) {
+            if (record.Hash[3] == 0xFFFFFFFFu)
                 break;  // an empty slot ends the table
             if (entryCount() >= m_maxEntries) {
                 limitReached = true;
                 break;
             }
-            m_entries.push_back({wordsAt(raw), wordsAt(raw + 16), 0});
-            m_tags.push_back(qFromLittleEndian<quint16>(raw + 40));
+            m_entries.push_back({record.Key, record.Hash, 0});
+            m_tags.push_back(record.tag());
         }
         if (reader.failed())
             result.notes << QStringLiteral("Ошибка чтения файла %1: %2").arg(path, reader.errorString());
@@ -127,7 +121,7 @@ LoadResult HashBase::LoadHashBase(const QString& folder, const ProgressFn& progr
     }
 
     try {
-        loadFiles(folder, files, progress, cancel, result);
+        loadFiles(files, progress, cancel, result);
     } catch (const std::bad_alloc&) {
         const size_t whole = std::min(m_entries.size(), m_tags.size());
         m_entries.resize(whole);

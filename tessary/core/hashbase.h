@@ -108,7 +108,7 @@ private:
         QString path;
     };
 
-    void loadFiles(const QString& folder, const QList<QFileInfo>& files, const ProgressFn& progress,
+    void loadFiles(const QList<QFileInfo>& files, const ProgressFn& progress,
                    const std::atomic<bool>* cancel, LoadResult& result);
     void countLevels();
 
