@@ -1,8 +1,6 @@
 // Rows of a level grid, read from the listing and the entry list when shown.
 #include "tessary/core/gridmodel.h"
 
-#include <QFont>
-
 namespace tessary {
 
 LevelGridModel::LevelGridModel(int tab, QObject* parent) : QAbstractTableModel(parent), m_tab(tab)
