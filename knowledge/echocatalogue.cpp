@@ -3,8 +3,10 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "common/errors.h"
 #include "common/paths.h"
@@ -63,8 +65,7 @@ QString EchoRecord::nodeText() const
 void EchoRecord::toBytes(char* out) const
 {
     std::memset(out, 0, kSize);
-    out[0] = static_cast<char>(word0 & 0xFF);
-    out[1] = static_cast<char>(word0 >> 8);
+    qToLittleEndian<quint16>(word0, out);
     out[kOffN1] = static_cast<char>(n1);
     out[kOffN1 + 1] = static_cast<char>(n2);
     out[kOffN1 + 2] = static_cast<char>(n3);
@@ -81,7 +82,7 @@ EchoRecord EchoRecord::fromBytes(const char* in)
 {
     const auto u = [in](int i) { return static_cast<uint8_t>(in[i]); };
     EchoRecord r;
-    r.word0 = static_cast<uint16_t>(u(0) | (u(1) << 8));
+    r.word0 = qFromLittleEndian<quint16>(in);
     r.n1 = u(kOffN1);
     r.n2 = u(kOffN1 + 1);
     r.n3 = u(kOffN1 + 2);
@@ -229,13 +230,9 @@ bool EchoCatalogue::remove(int index)
 
 int compareNames(const QString& a, const QString& b)
 {
-    const QByteArray x = common::toCp1251(a);
-    const QByteArray y = common::toCp1251(b);
-    const qsizetype n = std::min(x.size(), y.size());
-    const int c = n > 0 ? std::memcmp(x.constData(), y.constData(), static_cast<size_t>(n)) : 0;
-    if (c != 0)
-        return c < 0 ? -1 : 1;
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    // QByteArray orders by unsigned bytes, a prefix before the longer name.
+    const int c = common::toCp1251(a).compare(common::toCp1251(b));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 void EchoCatalogue::sort()
@@ -258,20 +255,9 @@ void EchoCatalogue::sort()
     for (size_t i = 0; i < end; ++i)
         keys.push_back(Keyed{common::toCp1251(m_entries[i].l1), common::toCp1251(m_entries[i].l2),
                              common::toCp1251(m_entries[i].l3), i});
-    const auto cmp = [](const QByteArray& a, const QByteArray& b) {
-        const qsizetype n = std::min(a.size(), b.size());
-        const int c = n > 0 ? std::memcmp(a.constData(), b.constData(), static_cast<size_t>(n)) : 0;
-        if (c != 0)
-            return c;
-        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-    };
-    std::stable_sort(keys.begin(), keys.end(), [&cmp](const Keyed& a, const Keyed& b) {
-        int c = cmp(a.l1, b.l1);
-        if (c == 0)
-            c = cmp(a.l2, b.l2);
-        if (c == 0)
-            c = cmp(a.l3, b.l3);
-        return c < 0;
+    // The same byte order as compareNames.
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+        return std::tie(a.l1, a.l2, a.l3) < std::tie(b.l1, b.l2, b.l3);
     });
     std::vector<EchoRecord> sorted;
     sorted.reserve(m_entries.size());
