@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
+
+#include "common/dates.h"
 
 namespace knowledge {
 
@@ -36,7 +37,7 @@ public:
     {
         if (m_max == 0)
             return 255;
-        return 255 - static_cast<int>(std::nearbyint(double(count(column, row)) / m_max * 255.0));
+        return 255 - static_cast<int>(common::roundHalfEvenInt(double(count(column, row)) / m_max * 255.0));
     }
 
 private:

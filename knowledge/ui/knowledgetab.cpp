@@ -21,8 +21,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <cmath>
 
+#include "common/dates.h"
 #include "common/errors.h"
 #include "common/paths.h"
 #include "html_viewer/htmlviewer.h"
@@ -621,7 +621,7 @@ void KnowledgeTab::setListProportions()
         // Rounded shares can add up to more than the width; the last column takes what is left.
         int used = 0;
         for (int c = 0; c < 6; ++c) {
-            const int w = static_cast<int>(std::nearbyint(double(width) * weights[c] / 444.0));
+            const int w = static_cast<int>(common::roundHalfEvenInt(double(width) * weights[c] / 444.0));
             m_list->setColumnWidth(c, w);
             used += w;
         }
