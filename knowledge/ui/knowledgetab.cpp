@@ -251,6 +251,8 @@ QWidget* KnowledgeTab::buildCatalogueBlock()
     m_journal->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_journal->setSelectionMode(QAbstractItemView::SingleSelection);
     m_journal->setColumnCount(3);
+    m_journal->setHorizontalHeaderLabels(
+        {QStringLiteral("ИНИБ"), QStringLiteral("Инфоблок"), QStringLiteral("Время открытия")});
     m_journal->setRowCount(knowledge::Journal::kRows);
     m_journal->horizontalHeader()->setStretchLastSection(true); // the time of opening is the widest text
     jl->addWidget(m_journal);
@@ -490,9 +492,7 @@ void KnowledgeTab::fillTypeList()
 
 void KnowledgeTab::setupGrids()
 {
-    m_typeList->setColumnWidth(0, std::max(10, m_typeList->viewport()->width()));
-    m_journal->setHorizontalHeaderLabels(
-        {QStringLiteral("ИНИБ"), QStringLiteral("Инфоблок"), QStringLiteral("Время открытия")});
+    // The type list's one column stretches by itself; the journal's headers come with the grid.
     m_journal->setColumnWidth(0, 80);
     m_journal->setColumnWidth(1, 180);
     m_journal->setColumnWidth(2, 90);
@@ -603,32 +603,39 @@ void KnowledgeTab::activateFirstPage()
 
 void KnowledgeTab::setListProportions()
 {
+    // Runs on every resize of the list: header items are only made when the view changed.
     static const int weights[] = {160, 70, 50, 50, 54, 30, 30};
+    static const QStringList normalHeaders = {QStringLiteral("Название ИнфоБлока"), QStringLiteral("Иниб"),
+                                              QStringLiteral("Дата созд."), QStringLiteral("Дата обн."),
+                                              QStringLiteral("Загружено"), QStringLiteral("N"),
+                                              QStringLiteral("Размер")};
+    const auto setHeader = [this](int column, const QString& text) {
+        const QTableWidgetItem* item = m_list->horizontalHeaderItem(column);
+        if (!item || item->text() != text)
+            m_list->setHorizontalHeaderItem(column, new QTableWidgetItem(text));
+    };
     const int width = m_list->viewport()->width();
     if (compact()) {
         m_list->setSelectionBehavior(QAbstractItemView::SelectItems);
         for (int c = 0; c < m_list->columnCount(); ++c) {
-            m_list->setHorizontalHeaderItem(c, new QTableWidgetItem(QStringLiteral("Инфоблок")));
+            setHeader(c, QStringLiteral("Инфоблок"));
             m_list->setColumnWidth(c, std::max(20, width / 6));
         }
     } else {
         m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
         if (m_list->columnCount() != 7)
             m_list->setColumnCount(7);
-        m_list->setHorizontalHeaderLabels({QStringLiteral("Название ИнфоБлока"), QStringLiteral("Иниб"),
-                                           QStringLiteral("Дата созд."), QStringLiteral("Дата обн."),
-                                           QStringLiteral("Загружено"), QStringLiteral("N"), QStringLiteral("Размер")});
         // Rounded shares can add up to more than the width; the last column takes what is left.
         int used = 0;
         for (int c = 0; c < 6; ++c) {
+            setHeader(c, normalHeaders[c]);
             const int w = static_cast<int>(common::roundHalfEvenInt(double(width) * weights[c] / 444.0));
             m_list->setColumnWidth(c, w);
             used += w;
         }
+        setHeader(6, normalHeaders[6]);
         m_list->setColumnWidth(6, std::max(10, width - used));
     }
-    m_journal->setHorizontalHeaderLabels(
-        {QStringLiteral("ИНИБ"), QStringLiteral("Инфоблок"), QStringLiteral("Время открытия")});
 }
 
 void KnowledgeTab::loadCatalogue()

@@ -31,12 +31,12 @@ public:
 
     // Start-up steps, in the order the main window calls them.
     void fillTypeList();          // the type list StringGrid5
-    void setupGrids();            // headers and widths of the tab's grids; also on every resize
+    void setupGrids();            // widths of the journal's columns; also on every resize
     void loadCategoryCaptions();  // two-line captions of the category buttons
     bool openTable();             // opens or creates base/baseib.dbf; a failure is reported once
     void fillList();              // StringGrid1 for the selected section
     void activateFirstPage();     // first page of PageControl1
-    void setListProportions();    // columns of StringGrid1 and SG_Journal; also on every resize
+    void setListProportions();    // columns of StringGrid1 for the view; also on every resize
     void loadCatalogue();         // the one-shot catalogue timer's work
 
     // Menu and shutdown.
