@@ -21,11 +21,7 @@ void fillCatalogueTree(QTreeWidget* tree, const std::vector<knowledge::Catalogue
 {
     const QSignalBlocker block(tree);
     tree->clear();
-    for (const auto& n : nodes) {
-        auto* item = new QTreeWidgetItem(tree, QStringList{n.text});
-        item->setToolTip(0, n.path);
-        addChildren(item, n.children);
-    }
+    addChildren(tree->invisibleRootItem(), nodes);
 }
 
 } // namespace knowledge_ui

@@ -656,8 +656,6 @@ void KnowledgeTab::loadCatalogue()
 void KnowledgeTab::rebuildTree()
 {
     fillCatalogueTree(m_tree, m_kb.catalogue().buildTree());
-    for (int i = 1; i < m_tree->topLevelItemCount(); ++i)
-        m_tree->topLevelItem(i)->setExpanded(false);
 }
 
 // ---------------------------------------------------------------- menu and shutdown

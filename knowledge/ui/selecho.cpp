@@ -32,9 +32,7 @@ void TSelEcho::choose(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    const QString text = item->text(0);
-    const qsizetype hash = text.indexOf(QLatin1Char('#'));
-    m_chosen = hash < 0 ? text : text.mid(hash + 1);
+    m_chosen = knowledge::sectionOfNodeText(item->text(0), false);
     emit sectionChosen(m_chosen);
     accept();
 }
