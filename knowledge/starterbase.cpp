@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 #include "common/dates.h"
 #include "common/errors.h"
+#include "common/textfile.h"
 #include "common/texts.h"
 
 namespace knowledge {
@@ -20,13 +20,6 @@ QString readUtf8(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         throw common::Error(QStringLiteral("Не удалось прочитать ") + path);
     return QString::fromUtf8(f.readAll());
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw common::Error(QStringLiteral("Не удалось записать ") + path);
 }
 
 QString lineError(int line, const QString& what)
@@ -150,9 +143,8 @@ int buildStarterBase(const QString& sourceFolder, const QString& outRoot)
         html.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         if (html.endsWith(QLatin1Char('\n')))
             html.chop(1);
-        html.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        writeBytes(out.filePath(QStringLiteral("base/p2p/") + r.inib + QStringLiteral(".iba")),
-                   common::toCp1251(html + QStringLiteral("\r\n")));
+        common::writeTextLines(out.filePath(QStringLiteral("base/p2p/") + r.inib + QStringLiteral(".iba")),
+                               html.split(QLatin1Char('\n')));
     }
     table.close();
     return static_cast<int>(blocks.size());
