@@ -52,12 +52,17 @@ OpenResult KnowledgeBase::readInfoblock(const QString& inib)
     return r;
 }
 
-OpenResult KnowledgeBase::openAddress(const QString& address)
+OpenResult KnowledgeBase::openRecorded(const QString& inib)
 {
-    OpenResult r = readInfoblock(inibOfAddress(address));
+    OpenResult r = readInfoblock(inib);
     if (r.exists && r.error.isEmpty())
         m_journal.add(r.inib, m_clock.now());
     return r;
+}
+
+OpenResult KnowledgeBase::openAddress(const QString& address)
+{
+    return openRecorded(inibOfAddress(address));
 }
 
 OpenResult KnowledgeBase::openLink(const QString& link)
@@ -65,10 +70,7 @@ OpenResult KnowledgeBase::openLink(const QString& link)
     const QString l = link.left(kInibParseLimit);
     if (l.startsWith(QLatin1Char('#')))
         return {};
-    OpenResult r = readInfoblock(l);
-    if (r.exists && r.error.isEmpty())
-        m_journal.add(r.inib, m_clock.now());
-    return r;
+    return openRecorded(l);
 }
 
 OpenResult KnowledgeBase::journalForward()

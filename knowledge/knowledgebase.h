@@ -54,7 +54,7 @@ public:
 
     // Finds and reads the infoblock an address names; adds a journal entry when it exists.
     OpenResult openAddress(const QString& address);
-    // A link clicked in a document: "#..." stays in the document (nullopt-like empty result);
+    // A link clicked in a document: "#..." stays in the document (an empty result);
     // an identifier opens its file when it exists, with a journal entry.
     OpenResult openLink(const QString& link);
     // Journal back and forward: the infoblock of the row reached, without a journal entry.
@@ -67,6 +67,9 @@ signals:
     void catalogueLoaded();
 
 private:
+    // Reads the infoblock and, when it was read, adds its journal entry.
+    OpenResult openRecorded(const QString& inib);
+
     const common::Clock& m_clock;
     InfoblockTable m_table;
     EchoCatalogue m_catalogue;

@@ -763,9 +763,7 @@ void KnowledgeTab::openListCell(int row, int column)
 void KnowledgeTab::openAddress()
 {
     const knowledge::OpenResult r = m_kb.openAddress(m_url->text());
-    if (!r.error.isEmpty())
-        report(QStringLiteral("Инфоблок не прочитан: ") + r.file + QStringLiteral(": ") + r.error);
-    else if (r.exists) {
+    if (r.exists) {
         showDocument(r);
         refreshJournal();
     }
@@ -827,18 +825,16 @@ void KnowledgeTab::deleteSelected()
 
 void KnowledgeTab::journalForward()
 {
-    const knowledge::OpenResult r = m_kb.journalForward();
-    refreshJournal();
-    if (r.inib.isEmpty())
-        return;
-    m_url->setText(knowledge::infoblockAddress(r.inib, m_kb.currentSectionPath()));
-    if (r.exists)
-        showDocument(r);
+    showJournalRow(m_kb.journalForward());
 }
 
 void KnowledgeTab::journalBack()
 {
-    const knowledge::OpenResult r = m_kb.journalBack();
+    showJournalRow(m_kb.journalBack());
+}
+
+void KnowledgeTab::showJournalRow(const knowledge::OpenResult& r)
+{
     refreshJournal();
     if (r.inib.isEmpty())
         return;

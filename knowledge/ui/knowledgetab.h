@@ -77,7 +77,10 @@ private:
     QWidget* buildDocumentBlock();
     void categoryClicked(QToolButton* button, const QString& code);
     void rebuildTree();
+    // Shows the document, or reports why it could not be read.
     void showDocument(const knowledge::OpenResult& r);
+    // The journal row reached by back or forward: its address and document, no new entry.
+    void showJournalRow(const knowledge::OpenResult& r);
     void refreshJournal();
     void applyArrangement();
     void applyToolsHidden();
