@@ -20,16 +20,10 @@
 #include "common/errors.h"
 #include "common/paths.h"
 #include "knowledge/knowledgebase.h"
+#include "knowledge/ui/widgetkit.h"
 
 namespace knowledge_ui {
 namespace {
-
-QLineEdit* field(const QString& name)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    return e;
-}
 
 QPushButton* button(const QString& name, const QString& text)
 {
@@ -75,12 +69,9 @@ TDirEditForm::TDirEditForm(knowledge::KnowledgeBase& kb, QWidget* parent) : QDia
 
     auto* echoPage = new QWidget;
     auto* ev = new QVBoxLayout(echoPage);
-    m_echoGrid = new QTableWidget;
-    m_echoGrid->setObjectName(QStringLiteral("EchoGrid"));
-    m_echoGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_echoGrid = textGrid(QStringLiteral("EchoGrid"));
     m_echoGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_echoGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_echoGrid->verticalHeader()->hide();
     m_echoGrid->setColumnCount(7);
     m_echoGrid->setHorizontalHeaderLabels({QStringLiteral("УИН"), QStringLiteral("Эхоталог L3"),
                                            QStringLiteral("Эхоталог L2"), QStringLiteral("Эхталог L1"),
@@ -94,13 +85,13 @@ TDirEditForm::TDirEditForm(knowledge::KnowledgeBase& kb, QWidget* parent) : QDia
     ev->addWidget(m_echoGrid, 1);
 
     auto* form = new QGridLayout;
-    m_l1 = field(QStringLiteral("EditL1"));
-    m_l2 = field(QStringLiteral("EditL2"));
-    m_l3 = field(QStringLiteral("EditL3"));
-    m_n1 = field(QStringLiteral("EditN1"));
-    m_n2 = field(QStringLiteral("EditN2"));
-    m_n3 = field(QStringLiteral("EditN3"));
-    m_name = field(QStringLiteral("EditEchoName"));
+    m_l1 = lineField(QStringLiteral("EditL1"));
+    m_l2 = lineField(QStringLiteral("EditL2"));
+    m_l3 = lineField(QStringLiteral("EditL3"));
+    m_n1 = lineField(QStringLiteral("EditN1"));
+    m_n2 = lineField(QStringLiteral("EditN2"));
+    m_n3 = lineField(QStringLiteral("EditN3"));
+    m_name = lineField(QStringLiteral("EditEchoName"));
     m_access = new QComboBox;
     m_access->setObjectName(QStringLiteral("ComboAccess"));
     m_access->addItems(knowledge::EchoCatalogue::kAccessItems);
@@ -147,10 +138,7 @@ TDirEditForm::TDirEditForm(knowledge::KnowledgeBase& kb, QWidget* parent) : QDia
 
     auto* domainPage = new QWidget;
     auto* dv = new QVBoxLayout(domainPage);
-    m_domensGrid = new QTableWidget;
-    m_domensGrid->setObjectName(QStringLiteral("DomensGrid"));
-    m_domensGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_domensGrid->verticalHeader()->hide();
+    m_domensGrid = textGrid(QStringLiteral("DomensGrid"));
     m_domensGrid->setColumnCount(6);
     m_domensGrid->setHorizontalHeaderLabels({QStringLiteral("УИН"), QStringLiteral("Домен"),
                                              QStringLiteral("Эхоталоги"), QStringLiteral("Название"),

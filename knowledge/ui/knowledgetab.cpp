@@ -28,6 +28,7 @@
 #include "html_viewer/htmlviewer.h"
 #include "knowledge/knowledgebase.h"
 #include "knowledge/ui/catalogueview.h"
+#include "knowledge/ui/widgetkit.h"
 
 namespace knowledge_ui {
 namespace {
@@ -95,22 +96,18 @@ QToolButton* toolButton(const QString& name, const QString& text, const QString&
     return b;
 }
 
-QLineEdit* readOnlyField(const QString& name)
+// A named widget with a fresh box layout: `margin` pixels all round and `spacing`
+// between items (the style's own when negative).
+template <class Box>
+Box* panel(QWidget*& widget, const QString& name, int margin = 0, int spacing = -1)
 {
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    return e;
-}
-
-QTableWidget* grid(const QString& name)
-{
-    auto* g = new QTableWidget;
-    g->setObjectName(name);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->setWordWrap(false);
-    return g;
+    widget = new QWidget;
+    widget->setObjectName(name);
+    auto* box = new Box(widget);
+    box->setContentsMargins(margin, margin, margin, margin);
+    if (spacing >= 0)
+        box->setSpacing(spacing);
+    return box;
 }
 
 void setCell(QTableWidget* g, int row, int column, const QString& text)
@@ -214,10 +211,8 @@ QWidget* KnowledgeTab::buildCatalogueBlock()
     m_pageControl1 = new QTabWidget;
     m_pageControl1->setObjectName(QStringLiteral("PageControl1"));
 
-    auto* cataloguePage = new QWidget;
-    cataloguePage->setObjectName(QStringLiteral("TabSheetCatalogue"));
-    auto* cl = new QVBoxLayout(cataloguePage);
-    cl->setContentsMargins(2, 2, 2, 2);
+    QWidget* cataloguePage = nullptr;
+    auto* cl = panel<QVBoxLayout>(cataloguePage, QStringLiteral("TabSheetCatalogue"), 2);
     auto* buttons = new QGridLayout;
     buttons->setSpacing(2);
     int i = 0;
@@ -243,11 +238,9 @@ QWidget* KnowledgeTab::buildCatalogueBlock()
     cl->addWidget(m_tree, 1);
     m_pageControl1->addTab(cataloguePage, QStringLiteral("Каталог"));
 
-    auto* journalPage = new QWidget;
-    journalPage->setObjectName(QStringLiteral("TabSheetJournal"));
-    auto* jl = new QVBoxLayout(journalPage);
-    jl->setContentsMargins(2, 2, 2, 2);
-    m_journal = grid(QStringLiteral("SG_Journal"));
+    QWidget* journalPage = nullptr;
+    auto* jl = panel<QVBoxLayout>(journalPage, QStringLiteral("TabSheetJournal"), 2);
+    m_journal = textGrid(QStringLiteral("SG_Journal"));
     m_journal->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_journal->setSelectionMode(QAbstractItemView::SingleSelection);
     m_journal->setColumnCount(3);
@@ -262,18 +255,11 @@ QWidget* KnowledgeTab::buildCatalogueBlock()
 
 QWidget* KnowledgeTab::buildListBlock()
 {
-    auto* block = new QWidget;
-    block->setObjectName(QStringLiteral("PanelList"));
-    auto* h = new QHBoxLayout(block);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(2);
+    QWidget* block = nullptr;
+    auto* h = panel<QHBoxLayout>(block, QStringLiteral("PanelList"), 0, 2);
 
-    m_typeColumn = new QWidget;
-    m_typeColumn->setObjectName(QStringLiteral("PanelTypes"));
-    auto* tv = new QVBoxLayout(m_typeColumn);
-    tv->setContentsMargins(0, 0, 0, 0);
-    tv->setSpacing(2);
-    m_typeList = grid(QStringLiteral("StringGrid5"));
+    auto* tv = panel<QVBoxLayout>(m_typeColumn, QStringLiteral("PanelTypes"), 0, 2);
+    m_typeList = textGrid(QStringLiteral("StringGrid5"));
     m_typeList->setColumnCount(1);
     m_typeList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_typeList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -283,7 +269,7 @@ QWidget* KnowledgeTab::buildListBlock()
     m_typeList->verticalHeader()->setDefaultSectionSize(18);
     m_typeList->setFixedWidth(130);
     tv->addWidget(m_typeList, 1);
-    m_rating = grid(QStringLiteral("StringGrid2"));
+    m_rating = textGrid(QStringLiteral("StringGrid2"));
     m_rating->setColumnCount(knowledge::RatingTable::kColumns);
     m_rating->setRowCount(knowledge::RatingTable::kRows);
     // The columns are qualities 1..5; the words stand below the grid, where they fit.
@@ -324,11 +310,7 @@ QWidget* KnowledgeTab::buildListBlock()
 
     auto* listSide = new QVBoxLayout;
     listSide->setSpacing(2);
-    m_listStrip = new QWidget;
-    m_listStrip->setObjectName(QStringLiteral("PanelListButtons"));
-    auto* strip = new QHBoxLayout(m_listStrip);
-    strip->setContentsMargins(0, 0, 0, 0);
-    strip->setSpacing(2);
+    auto* strip = panel<QHBoxLayout>(m_listStrip, QStringLiteral("PanelListButtons"), 0, 2);
     m_compactButton = toolButton(QStringLiteral("SpeedButton4"), QStringLiteral("Компактно"),
                                  QStringLiteral("Компактный вид списка"), true);
     connect(m_compactButton, &QToolButton::toggled, this, [this] {
@@ -342,7 +324,7 @@ QWidget* KnowledgeTab::buildListBlock()
     strip->addStretch(1);
     listSide->addWidget(m_listStrip);
 
-    m_list = grid(QStringLiteral("StringGrid1"));
+    m_list = textGrid(QStringLiteral("StringGrid1"));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // The viewport's own resize: the grid's comes before its viewport has the new width.
@@ -355,18 +337,12 @@ QWidget* KnowledgeTab::buildListBlock()
 
 QWidget* KnowledgeTab::buildDocumentBlock()
 {
-    auto* block = new QWidget;
-    block->setObjectName(QStringLiteral("PanelDocument"));
-    auto* h = new QHBoxLayout(block);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(2);
+    QWidget* block = nullptr;
+    auto* h = panel<QHBoxLayout>(block, QStringLiteral("PanelDocument"), 0, 2);
 
     m_docPages = new QTabWidget;
     m_docPages->setObjectName(QStringLiteral("PageControlDocument"));
-    m_readPage = new QWidget;
-    m_readPage->setObjectName(QStringLiteral("TabSheet10"));
-    auto* rl = new QVBoxLayout(m_readPage);
-    rl->setContentsMargins(0, 0, 0, 0);
+    auto* rl = panel<QVBoxLayout>(m_readPage, QStringLiteral("TabSheet10"));
     m_viewer = new html_viewer::HtmlViewer;
     m_viewer->setObjectName(QStringLiteral("htmlLite1"));
     connect(m_viewer, &html_viewer::HtmlViewer::hotSpotClick, this, [this](const QString& link, bool&) {
@@ -384,10 +360,8 @@ QWidget* KnowledgeTab::buildDocumentBlock()
     rl->addWidget(m_viewer);
     m_docPages->addTab(m_readPage, QStringLiteral("Читать"));
 
-    auto* editPage = new QWidget;
-    editPage->setObjectName(QStringLiteral("TabSheet12"));
-    auto* el = new QVBoxLayout(editPage);
-    el->setContentsMargins(0, 0, 0, 0);
+    QWidget* editPage = nullptr;
+    auto* el = panel<QVBoxLayout>(editPage, QStringLiteral("TabSheet12"));
     m_currentText = new QPlainTextEdit;
     m_currentText->setObjectName(QStringLiteral("CurrentText"));
     m_currentText->setReadOnly(true); // editing comes with the editor's buttons
@@ -395,10 +369,8 @@ QWidget* KnowledgeTab::buildDocumentBlock()
     el->addWidget(m_currentText);
     m_docPages->addTab(editPage, QStringLiteral("Править"));
 
-    auto* logPage = new QWidget;
-    logPage->setObjectName(QStringLiteral("TabSheetDownloads"));
-    auto* ll = new QVBoxLayout(logPage);
-    ll->setContentsMargins(0, 0, 0, 0);
+    QWidget* logPage = nullptr;
+    auto* ll = panel<QVBoxLayout>(logPage, QStringLiteral("TabSheetDownloads"));
     m_downloadLog = new QPlainTextEdit;
     m_downloadLog->setObjectName(QStringLiteral("LogDownloads"));
     m_downloadLog->setReadOnly(true);
@@ -422,23 +394,23 @@ QWidget* KnowledgeTab::buildDocumentBlock()
     auto* form = new QFormLayout;
     form->setContentsMargins(0, 0, 0, 0);
     form->setVerticalSpacing(3);
-    m_propDir = readOnlyField(QStringLiteral("EditDir"));
-    m_propName = readOnlyField(QStringLiteral("EditName"));
+    m_propDir = lineField(QStringLiteral("EditDir"), true);
+    m_propName = lineField(QStringLiteral("EditName"), true);
     m_propType = new QComboBox;
     m_propType->setObjectName(QStringLiteral("ComboType"));
     m_propType->addItems({QString(), QStringLiteral("Новость"), QStringLiteral("Справка"), QStringLiteral("Сайт"),
                           QStringLiteral("Статья"), QStringLiteral("Книга")});
     m_propType->setEnabled(false);
-    m_propCreater = readOnlyField(QStringLiteral("EditCreater"));
-    m_propEditor = readOnlyField(QStringLiteral("EditEditor"));
-    m_propCopyright = readOnlyField(QStringLiteral("EditCopyright"));
-    m_propCreated = readOnlyField(QStringLiteral("EditCreated"));
-    m_propUpdated = readOnlyField(QStringLiteral("EditUpdated"));
-    m_propVersion = readOnlyField(QStringLiteral("EditVersion"));
-    m_propTags = readOnlyField(QStringLiteral("EditTags"));
-    m_propUrl = readOnlyField(QStringLiteral("EditUrl"));
-    m_propAccess = readOnlyField(QStringLiteral("EditAccess"));
-    m_propSize = readOnlyField(QStringLiteral("EditSize"));
+    m_propCreater = lineField(QStringLiteral("EditCreater"), true);
+    m_propEditor = lineField(QStringLiteral("EditEditor"), true);
+    m_propCopyright = lineField(QStringLiteral("EditCopyright"), true);
+    m_propCreated = lineField(QStringLiteral("EditCreated"), true);
+    m_propUpdated = lineField(QStringLiteral("EditUpdated"), true);
+    m_propVersion = lineField(QStringLiteral("EditVersion"), true);
+    m_propTags = lineField(QStringLiteral("EditTags"), true);
+    m_propUrl = lineField(QStringLiteral("EditUrl"), true);
+    m_propAccess = lineField(QStringLiteral("EditAccess"), true);
+    m_propSize = lineField(QStringLiteral("EditSize"), true);
     form->addRow(QStringLiteral("Раздел"), m_propDir);
     form->addRow(QStringLiteral("Имя"), m_propName);
     form->addRow(QStringLiteral("Тип"), m_propType);
@@ -456,10 +428,7 @@ QWidget* KnowledgeTab::buildDocumentBlock()
     pv->addStretch(1);
     h->addWidget(m_propPanel);
 
-    m_propStrip = new QWidget;
-    m_propStrip->setObjectName(QStringLiteral("PanelPropertiesStrip"));
-    auto* sv = new QVBoxLayout(m_propStrip);
-    sv->setContentsMargins(0, 0, 0, 0);
+    auto* sv = panel<QVBoxLayout>(m_propStrip, QStringLiteral("PanelPropertiesStrip"));
     auto* show = new QPushButton(QStringLiteral("<"));
     show->setObjectName(QStringLiteral("BitBtn15"));
     show->setFixedWidth(20);
