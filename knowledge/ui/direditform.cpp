@@ -18,7 +18,6 @@
 #include <QVBoxLayout>
 
 #include "common/errors.h"
-#include "common/paths.h"
 #include "knowledge/knowledgebase.h"
 #include "knowledge/ui/widgetkit.h"
 
@@ -216,34 +215,28 @@ knowledge::EchoFields TDirEditForm::fields() const
     return f;
 }
 
-void TDirEditForm::refuse(const QString& text)
-{
-    m_status->setText(text);
-}
-
 void TDirEditForm::newEcho()
 {
-    try {
-        const int at = m_kb.catalogue().insert(fields());
-        m_status->clear();
-        fillGrid();
-        m_echoGrid->selectRow(at);
-    } catch (const common::Error& e) {
-        refuse(e.text());
-    }
+    applyFields([this] { return m_kb.catalogue().insert(fields()); });
 }
 
 void TDirEditForm::appendEcho()
 {
+    const int row = m_echoGrid->currentRow();
+    applyFields([this, row] { return m_kb.catalogue().overwrite(row, fields()) ? row : -1; });
+}
+
+void TDirEditForm::applyFields(const std::function<int()>& change)
+{
     try {
-        const int row = m_echoGrid->currentRow();
-        if (m_kb.catalogue().overwrite(row, fields())) {
-            m_status->clear();
-            fillGrid();
-            m_echoGrid->selectRow(row);
-        }
+        const int row = change();
+        if (row < 0)
+            return;
+        m_status->clear();
+        fillGrid();
+        m_echoGrid->selectRow(row);
     } catch (const common::Error& e) {
-        refuse(e.text());
+        m_status->setText(e.text()); // refused: the catalogue is unchanged
     }
 }
 
@@ -265,10 +258,10 @@ void TDirEditForm::sortEchoes()
 void TDirEditForm::saveCatalogue()
 {
     try {
-        m_kb.catalogue().save(common::dataPath(QStringLiteral("base\\echocat.dat")));
+        m_kb.catalogue().save(knowledge::KnowledgeBase::cataloguePath());
         m_status->setText(QStringLiteral("Каталог сохранён: записей %1").arg(m_kb.catalogue().count()));
     } catch (const common::Error& e) {
-        refuse(e.text());
+        m_status->setText(e.text());
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -38,7 +39,9 @@ protected:
 
 private:
     knowledge::EchoFields fields() const;
-    void refuse(const QString& text);
+    // Runs a change made from the fields; it returns the row to select, or -1 for none.
+    // A refused change leaves its reason in the status line.
+    void applyFields(const std::function<int()>& change);
     void fitColumns();
 
     knowledge::KnowledgeBase& m_kb;
