@@ -15,23 +15,12 @@
 #include "knowledge/knowledgebase.h"
 #include "knowledge/sections.h"
 #include "knowledge/starterbase.h"
+#include "tests/knowledge/knowledge_test_util.h"
 #include "tests/support/workdir.h"
 
 using namespace knowledge;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace {
-
-QString qs(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 EchoRecord echo(const char* l1, const char* l2 = "", const char* l3 = "", const char* name = "")
 {

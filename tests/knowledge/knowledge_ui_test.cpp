@@ -21,24 +21,13 @@
 #include "knowledge/ui/direditform.h"
 #include "knowledge/ui/knowledgetab.h"
 #include "knowledge/ui/selecho.h"
+#include "tests/knowledge/knowledge_test_util.h"
 #include "tests/support/workdir.h"
 
 using knowledge::KnowledgeBase;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 using knowledge_ui::KnowledgeTab;
 
 namespace {
-
-QString qs(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 template <class T>
 T* find(QWidget* root, const char* name)
