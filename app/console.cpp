@@ -7,8 +7,9 @@ namespace app {
 
 const std::array<QString, 6>& Console::commands()
 {
-    static const std::array<QString, 6> table = {QStringLiteral("help"), QStringLiteral("info"), QStringLiteral("peers"),
-                                                 QStringLiteral("base"), QStringLiteral("exit"), QStringLiteral("end")};
+    static const std::array<QString, 6> table = {QStringLiteral("help"),  QStringLiteral("info"),
+                                                 QStringLiteral("peers"), QStringLiteral("base"),
+                                                 QStringLiteral("exit"),  QStringLiteral("end")};
     return table;
 }
 
@@ -63,10 +64,7 @@ Console::Answer Console::answer(const QString& line)
     return a;
 }
 
-QString Console::timeText(const QTime& t)
-{
-    return t.toString(QStringLiteral("H:mm:ss"));
-}
+QString Console::timeText(const QTime& t) { return t.toString(QStringLiteral("H:mm:ss")); }
 
 QString Console::prompt(const QTime& t)
 {
@@ -109,7 +107,8 @@ QStringList VersionLog::addEntry(const QStringList& lines, const Entry& e, const
     for (size_t i = 0; i < 7; ++i)
         fresh << moduleLabels()[i] + readinessText(e.readiness[i]) + QStringLiteral("</tt><br>");
     fresh << QStringLiteral("<table border=\"1\">")
-          << QStringLiteral("<tr><td>Номер сборки</td><td>Версия</td><td>Дата</td><td>Обновление</td><td>Описание</td></tr>")
+          << QStringLiteral(
+                 "<tr><td>Номер сборки</td><td>Версия</td><td>Дата</td><td>Обновление</td><td>Описание</td></tr>")
           << QStringLiteral("<tr><td>") + e.build + QStringLiteral("</td>")
           << QStringLiteral("<td>[") + dateTimeText + QStringLiteral("]</td>")
           << QStringLiteral("<td>") + e.version + QStringLiteral("</td>")
@@ -123,4 +122,4 @@ QStringList VersionLog::addEntry(const QStringList& lines, const Entry& e, const
     return out;
 }
 
-} // namespace app
+}  // namespace app

@@ -53,4 +53,4 @@ public:
     static QStringList addEntry(const QStringList& lines, const Entry& e, const QString& dateTimeText);
 };
 
-} // namespace app
+}  // namespace app

@@ -40,7 +40,7 @@ int readinessValue(const QLineEdit* e)
     return v;
 }
 
-} // namespace
+}  // namespace
 
 ConsoleTab::ConsoleTab(const common::Clock& clock, QWidget* parent) : QWidget(parent), m_clock(clock)
 {
@@ -115,8 +115,8 @@ ConsoleTab::ConsoleTab(const common::Clock& clock, QWidget* parent) : QWidget(pa
     form->addRow(QStringLiteral("Версия"), Edit1);
     form->addRow(QStringLiteral("Обновление"), ComboBox11);
     form->addRow(QStringLiteral("Описание"), Memo9);
-    const QStringList modules = {QStringLiteral("База знаний"), QStringLiteral("Контакты"), QStringLiteral("Карты"),
-                                 QStringLiteral("Чат"), QStringLiteral("Транзакции"), QStringLiteral("Графики"),
+    const QStringList modules = {QStringLiteral("База знаний"), QStringLiteral("Контакты"),   QStringLiteral("Карты"),
+                                 QStringLiteral("Чат"),         QStringLiteral("Транзакции"), QStringLiteral("Графики"),
                                  QStringLiteral("Консоль")};
     for (int i = 0; i < 7; ++i) {
         auto* e = new QLineEdit(QStringLiteral("0"), verPage);
@@ -140,10 +140,7 @@ ConsoleTab::ConsoleTab(const common::Clock& clock, QWidget* parent) : QWidget(pa
     pages->addTab(LogIBs, QStringLiteral("Лог инфоблоков"));
 }
 
-void ConsoleTab::appendLine(const QString& line)
-{
-    CON->appendPlainText(line);
-}
+void ConsoleTab::appendLine(const QString& line) { CON->appendPlainText(line); }
 
 void ConsoleTab::greet()
 {
@@ -216,4 +213,4 @@ void ConsoleTab::BitBtn8Click()
     common::writeTextLines(QStringLiteral("versions.log"), lines);
 }
 
-} // namespace app
+}  // namespace app

@@ -12,7 +12,9 @@ class QComboBox;
 class QTabWidget;
 class QPushButton;
 
-namespace html_viewer { class HtmlViewer; }
+namespace html_viewer {
+class HtmlViewer;
+}
 
 namespace app {
 
@@ -53,4 +55,4 @@ private:
     QString m_localAddress;
 };
 
-} // namespace app
+}  // namespace app

@@ -27,7 +27,7 @@ void showBox(const QString& text)
         QTimer::singleShot(0, [more] { ErrorReporter::report(more); });
     }
 }
-} // namespace
+}  // namespace
 
 void ErrorReporter::report(const QString& text)
 {
@@ -44,10 +44,7 @@ void ErrorReporter::report(const QString& text)
     showBox(text);
 }
 
-void ErrorReporter::setSink(Sink sink)
-{
-    g_sink = std::move(sink);
-}
+void ErrorReporter::setSink(Sink sink) { g_sink = std::move(sink); }
 
 bool NorvaneApplication::notify(QObject* receiver, QEvent* event)
 {
@@ -61,4 +58,4 @@ bool NorvaneApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-} // namespace app
+}  // namespace app

@@ -29,4 +29,4 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-} // namespace app
+}  // namespace app

@@ -2,8 +2,8 @@
 #include <QDir>
 #include <QFont>
 #include <QLibraryInfo>
-#include <QTranslator>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdio>
 #include <cstring>
 
@@ -28,7 +28,7 @@ void printHelp()
                 "  --version   show the version and exit\n");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -67,8 +67,10 @@ int main(int argc, char** argv)
     app::PendingWindow editSel(QStringLiteral("TEditSel"), QStringLiteral("ВНИМАНИЕ"),
                                QStringLiteral("Выйти из режима редактирования?"), &main);
     app::PendingWindow autorization(QStringLiteral("TAutorization"), QStringLiteral("Приветствие"),
-                                    QStringLiteral("Добро пожаловать в сеть NORVANE.\nВход выполнен как гость."), &main);
-    app::PendingWindow geolocate(QStringLiteral("TGeolocate"), QStringLiteral("Определение местонахождения (геолокации)"),
+                                    QStringLiteral("Добро пожаловать в сеть NORVANE.\nВход выполнен как гость."),
+                                    &main);
+    app::PendingWindow geolocate(QStringLiteral("TGeolocate"),
+                                 QStringLiteral("Определение местонахождения (геолокации)"),
                                  QStringLiteral("Определение местонахождения."), &main);
 
     main.setMenuWindows(&dirEdit, &parametrs, &autorization);

@@ -5,9 +5,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabBar>
@@ -26,10 +26,7 @@
 #include "platform/keystate.h"
 #include "platform/runmarker.h"
 
-static void initResources()
-{
-    Q_INIT_RESOURCE(norvane);
-}
+static void initResources() { Q_INIT_RESOURCE(norvane); }
 
 namespace app {
 namespace {
@@ -44,10 +41,7 @@ QToolButton* toggle(const QString& name, const QString& text, bool down, QWidget
     return b;
 }
 
-void reportError(const std::exception& e)
-{
-    ErrorReporter::report(common::errorText(e));
-}
+void reportError(const std::exception& e) { ErrorReporter::report(common::errorText(e)); }
 
 QWidget* pendingPage(const QString& text)
 {
@@ -60,7 +54,7 @@ QWidget* pendingPage(const QString& text)
     return w;
 }
 
-} // namespace
+}  // namespace
 
 TMainForm::TMainForm(const Options& options, QWidget* parent)
     : QMainWindow(parent), m_clock(options.clock ? *options.clock : common::systemClock()), m_options(options)
@@ -162,8 +156,9 @@ void TMainForm::buildTabs()
     sheet(0)->layout()->setContentsMargins(0, 0, 0, 0);
     sheet(0)->layout()->addWidget(m_knowledgeTab);
     m_frameToggles << m_knowledgeTab->frameToggle();
-    connect(m_knowledgeTab, &knowledge_ui::KnowledgeTab::errorReported, this,
-            [](const QString& text) { ErrorReporter::report(text); }, Qt::QueuedConnection);
+    connect(
+        m_knowledgeTab, &knowledge_ui::KnowledgeTab::errorReported, this,
+        [](const QString& text) { ErrorReporter::report(text); }, Qt::QueuedConnection);
     sheet(1)->layout()->addWidget(pendingPage(QStringLiteral("Контакты")));
     {
         auto* bar = new QHBoxLayout;
@@ -195,10 +190,10 @@ void TMainForm::buildTimers()
         bool enabled;
     };
     static constexpr Def defs[] = {
-        {"Timer1", 5000, false},      {"CTQ_timer", 144000, true},  {"Timer2", 500, true},
-        {"Timer3", 400, true},        {"Timer5", 5, false},         {"TimerPost", 400, false},
-        {"TimerChat", 200, false},    {"Timer4connect", 1000, true}, {"TimerSendHashs", 100, false},
-        {"Timer4", 60000, true},      {"BaseTimer", 100, true},     {"Timer6", 10, false},
+        {"Timer1", 5000, false},   {"CTQ_timer", 144000, true},   {"Timer2", 500, true},
+        {"Timer3", 400, true},     {"Timer5", 5, false},          {"TimerPost", 400, false},
+        {"TimerChat", 200, false}, {"Timer4connect", 1000, true}, {"TimerSendHashs", 100, false},
+        {"Timer4", 60000, true},   {"BaseTimer", 100, true},      {"Timer6", 10, false},
     };
     for (const Def& d : defs) {
         auto* t = new QTimer(this);
@@ -228,7 +223,8 @@ void TMainForm::buildTray()
     N10->setObjectName(QStringLiteral("N10"));
     connect(N10, &QAction::triggered, this, [this] {
         m_generationOn = !m_generationOn;
-        N10->setText(m_generationOn ? QStringLiteral("Отключить генерацию хешей") : QStringLiteral("Генерировать хеши"));
+        N10->setText(m_generationOn ? QStringLiteral("Отключить генерацию хешей")
+                                    : QStringLiteral("Генерировать хеши"));
         emit generationToggleRequested(m_generationOn);
     });
     QAction* about = PopupMenu2->addAction(QStringLiteral("О программе"));
@@ -357,10 +353,7 @@ void TMainForm::runStartup()
             t->start();
 }
 
-void TMainForm::updateCaption()
-{
-    setWindowTitle(mainCaption(m_shell));
-}
+void TMainForm::updateCaption() { setWindowTitle(mainCaption(m_shell)); }
 
 void TMainForm::BaseTimerTimer()
 {
@@ -408,10 +401,7 @@ void TMainForm::setFrameVisible(bool visible)
     }
 }
 
-void TMainForm::showAbout()
-{
-    m_about->exec();
-}
+void TMainForm::showAbout() { m_about->exec(); }
 
 void TMainForm::changeEvent(QEvent* event)
 {
@@ -465,4 +455,4 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-} // namespace app
+}  // namespace app

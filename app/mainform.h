@@ -30,7 +30,7 @@ namespace platform {
 class GlobalAtoms;
 class KeyState;
 class RunMarker;
-} // namespace platform
+}  // namespace platform
 
 namespace app {
 
@@ -64,9 +64,9 @@ public:
     struct Options
     {
         const common::Clock* clock = nullptr;  // default: the system clock
-        QString firstArgument;                 // the first command-line argument
+        QString firstArgument;  // the first command-line argument
         platform::GlobalAtoms* atoms = nullptr;  // default: the user's marker table
-        bool trayAllowed = true;               // tests may keep the window out of the tray
+        bool trayAllowed = true;  // tests may keep the window out of the tray
     };
 
     explicit TMainForm(const Options& options, QWidget* parent = nullptr);
@@ -162,4 +162,4 @@ private:
     std::vector<QTimer*> m_timers;
 };
 
-} // namespace app
+}  // namespace app

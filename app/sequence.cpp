@@ -47,4 +47,4 @@ void Sequence::runAll(const std::function<void(const std::exception&)>& onError)
     }
 }
 
-} // namespace app
+}  // namespace app

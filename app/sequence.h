@@ -42,4 +42,4 @@ private:
     std::vector<int> m_completed;
 };
 
-} // namespace app
+}  // namespace app

@@ -15,7 +15,7 @@ QString runModeText(const QString& firstArgument, bool adminMode)
 QString mainCaption(const ShellState& s)
 {
     return QStringLiteral("NORVANE сервент-терминал, день работы:") + QString::number(s.DayNumber - common::DayOffset)
-           + QLatin1Char(' ') + s.RunModeText;
+        + QLatin1Char(' ') + s.RunModeText;
 }
 
-} // namespace app
+}  // namespace app

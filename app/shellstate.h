@@ -26,8 +26,9 @@ QString mainCaption(const ShellState& s);
 // One base-timer step: 0..599, wrapping to 0 at 600.
 inline uint16_t nextBaseTick(uint16_t tick) { return tick + 1 >= 600 ? 0 : static_cast<uint16_t>(tick + 1); }
 
-inline const QString kAppTitle = QStringLiteral("NORVANE c\u0435\u0440\u0432\u0435\u043d\u0442-\u0442\u0435\u0440\u043c\u0438\u043d\u0430\u043b");  // Latin "c" first
+inline const QString kAppTitle = QStringLiteral(
+    "NORVANE c\u0435\u0440\u0432\u0435\u043d\u0442-\u0442\u0435\u0440\u043c\u0438\u043d\u0430\u043b");  // Latin "c" first
 inline const QString kMainFormCaption = QStringLiteral("NORVANE сервент-терминал");
 inline const QString kVersionText = QStringLiteral("2.02 Beta");
 
-} // namespace app
+}  // namespace app

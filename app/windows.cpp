@@ -18,20 +18,20 @@ TAboutF::TAboutF(QWidget* parent) : QDialog(parent)
     setModal(true);
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
-    picture->setPixmap(QPixmap(QStringLiteral(":/norvane/norvane.png")).scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture->setPixmap(
+        QPixmap(QStringLiteral(":/norvane/norvane.png")).scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     auto* text = new QLabel(this);
     text->setObjectName(QStringLiteral("Label1"));
     text->setWordWrap(true);
-    text->setText(QStringLiteral(
-        "<b>NORVANE сервент-терминал</b><br><br>"
-        "Модули системы:<br>"
-        "1. База знаний — вики-движок инфоблоков;<br>"
-        "2. Карты мира и городов;<br>"
-        "3. Системный и личный чат;<br>"
-        "4. Платёжная система для микротранзакций;<br>"
-        "5. Графики и шкала времени;<br>"
-        "6. Консоль.<br><br>"
-        "Система находится в стадии бета-тестирования."));
+    text->setText(QStringLiteral("<b>NORVANE сервент-терминал</b><br><br>"
+                                 "Модули системы:<br>"
+                                 "1. База знаний — вики-движок инфоблоков;<br>"
+                                 "2. Карты мира и городов;<br>"
+                                 "3. Системный и личный чат;<br>"
+                                 "4. Платёжная система для микротранзакций;<br>"
+                                 "5. Графики и шкала времени;<br>"
+                                 "6. Консоль.<br><br>"
+                                 "Система находится в стадии бета-тестирования."));
     m_version = new QLabel(QStringLiteral("Версия:"), this);
     m_version->setObjectName(QStringLiteral("LabelVersion"));
     auto* ok = new QPushButton(QStringLiteral("ОК"), this);
@@ -68,4 +68,4 @@ PendingWindow::PendingWindow(const QString& className, const QString& caption, c
     lay->addWidget(box);
 }
 
-} // namespace app
+}  // namespace app

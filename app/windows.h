@@ -31,4 +31,4 @@ public:
     PendingWindow(const QString& className, const QString& caption, const QString& text, QWidget* parent = nullptr);
 };
 
-} // namespace app
+}  // namespace app

@@ -19,7 +19,7 @@ const Clock& systemClock();
 class FixedClock : public Clock
 {
 public:
-    explicit FixedClock(QDateTime t = {}) : m_now(std::move(t)) {}
+    explicit FixedClock(QDateTime t = {}) : m_now(std::move(t)) { }
     QDateTime now() const override { return m_now; }
     void set(const QDateTime& t) { m_now = t; }
     void advanceSecs(qint64 s) { m_now = m_now.addSecs(s); }
@@ -28,4 +28,4 @@ private:
     QDateTime m_now;
 };
 
-} // namespace common
+}  // namespace common

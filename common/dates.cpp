@@ -28,10 +28,7 @@ double roundHalfEven(double x)
     return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
 }
 
-int64_t roundHalfEvenInt(double x)
-{
-    return static_cast<int64_t>(roundHalfEven(x));
-}
+int64_t roundHalfEvenInt(double x) { return static_cast<int64_t>(roundHalfEven(x)); }
 
 double toDaySerial(const QDateTime& t)
 {
@@ -61,14 +58,11 @@ QString timeStampText(double days)
     const qsizetype e = mantissa.indexOf(QLatin1Char('E'));
     const int exponent = mantissa.mid(e + 1).toInt();
     mantissa.truncate(e);
-    return QString::asprintf("%c%sE%c%04d", days < 0 ? '-' : ' ', qPrintable(mantissa),
-                             exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+    return QString::asprintf("%c%sE%c%04d", days < 0 ? '-' : ' ', qPrintable(mantissa), exponent < 0 ? '-' : '+',
+                             exponent < 0 ? -exponent : exponent);
 }
 
-QString timeStampText(const QDateTime& t)
-{
-    return timeStampText(toDaySerial(t) - kNetEpochSerial);
-}
+QString timeStampText(const QDateTime& t) { return timeStampText(toDaySerial(t) - kNetEpochSerial); }
 
 uint32_t ctqNumber(const QDateTime& t)
 {
@@ -82,4 +76,4 @@ uint32_t quantumOfDay(const QDateTime& t)
     return static_cast<uint32_t>(roundHalfEvenInt(timeOfDay * 600.0) % 600);
 }
 
-} // namespace common
+}  // namespace common

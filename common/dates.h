@@ -16,8 +16,8 @@ int64_t roundHalfEvenInt(double x);
 double toDaySerial(const QDateTime& t);
 QDateTime fromDaySerial(double serial);
 
-constexpr double kDayZeroSerial = 45393.0;   // 11 April 2024: day 0 of DayNumber
-constexpr int32_t DayOffset = 367;           // caption shows DayNumber - DayOffset
+constexpr double kDayZeroSerial = 45393.0;  // 11 April 2024: day 0 of DayNumber
+constexpr int32_t DayOffset = 367;  // caption shows DayNumber - DayOffset
 constexpr double kNetEpochSerial = 44606.0;  // 14 February 2022 00:00: network time and CTQ epoch
 
 // The rounded day serial minus 45393: advances at midday, not at midnight.
@@ -32,4 +32,4 @@ QString timeStampText(const QDateTime& t);
 uint32_t ctqNumber(const QDateTime& t);
 uint32_t quantumOfDay(const QDateTime& t);
 
-} // namespace common
+}  // namespace common

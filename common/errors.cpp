@@ -10,4 +10,4 @@ QString errorText(const std::exception& e)
     return QString::fromLocal8Bit(e.what());
 }
 
-} // namespace common
+}  // namespace common

@@ -12,7 +12,7 @@ namespace common {
 class Error : public std::runtime_error
 {
 public:
-    explicit Error(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit Error(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) { }
     QString text() const { return m_text; }
 
 private:
@@ -23,8 +23,8 @@ private:
 class RangeError : public Error
 {
 public:
-    RangeError() : Error(QStringLiteral("Range check error")) {}
-    explicit RangeError(const QString& text) : Error(text) {}
+    RangeError() : Error(QStringLiteral("Range check error")) { }
+    explicit RangeError(const QString& text) : Error(text) { }
 };
 
 // A text that does not convert to a number.
@@ -37,4 +37,4 @@ public:
 // Text of any exception, for the error box and logs.
 QString errorText(const std::exception& e);
 
-} // namespace common
+}  // namespace common

@@ -35,4 +35,4 @@ bool parseHex128(const QString& text, Words128& out)
     return true;
 }
 
-} // namespace common
+}  // namespace common

@@ -28,4 +28,4 @@ QString Hex128(const Words128& v);
 // returns false for anything else.
 bool parseHex128(const QString& text, Words128& out);
 
-} // namespace common
+}  // namespace common

@@ -21,4 +21,4 @@ QString dataPath(const QString& literal)
     return out;
 }
 
-} // namespace common
+}  // namespace common

@@ -21,6 +21,6 @@ inline const QString F2F = QStringLiteral("base/f2f/");
 inline const QString PData = QStringLiteral("pdata/");
 inline const QString DefaultServerAddress = QStringLiteral("127.0.0.1");
 constexpr quint16 DefaultServerPort = 57777;
-} // namespace folders
+}  // namespace folders
 
-} // namespace common
+}  // namespace common

@@ -33,4 +33,4 @@ void writeTextLines(const QString& path, const QStringList& lines)
         throw Error(QStringLiteral("Ошибка записи файла ") + path + QStringLiteral(": ") + f.errorString());
 }
 
-} // namespace common
+}  // namespace common

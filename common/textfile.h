@@ -14,4 +14,4 @@ bool readTextLines(const QString& path, QStringList& lines);
 // naming the file when it fails.
 void writeTextLines(const QString& path, const QStringList& lines);
 
-} // namespace common
+}  // namespace common

@@ -30,4 +30,4 @@ QString bounded(const QString& text, int capacity);
 // 255 characters raise RangeError, as every message handler relies on.
 QString GetField(const QString& text, QChar delimiter, int n);
 
-} // namespace common
+}  // namespace common

@@ -55,7 +55,7 @@ void writeI32(QByteArray& b, int at, qint32 v)
 }
 
 // Whole-buffer positional I/O (`io` is ::pread or ::pwrite); a short transfer is a failure.
-template <class Io, class Buffer>
+template<class Io, class Buffer>
 bool transferAt(Io io, int fd, Buffer data, qint64 size, qint64 pos)
 {
     if (fd < 0)
@@ -73,20 +73,11 @@ bool transferAt(Io io, int fd, Buffer data, qint64 size, qint64 pos)
     return true;
 }
 
-bool readAt(int fd, char* data, qint64 size, qint64 pos)
-{
-    return transferAt(::pread, fd, data, size, pos);
-}
+bool readAt(int fd, char* data, qint64 size, qint64 pos) { return transferAt(::pread, fd, data, size, pos); }
 
-bool writeAt(int fd, const char* data, qint64 size, qint64 pos)
-{
-    return transferAt(::pwrite, fd, data, size, pos);
-}
+bool writeAt(int fd, const char* data, qint64 size, qint64 pos) { return transferAt(::pwrite, fd, data, size, pos); }
 
-bool writeAt(int fd, const QByteArray& bytes, qint64 pos)
-{
-    return writeAt(fd, bytes.constData(), bytes.size(), pos);
-}
+bool writeAt(int fd, const QByteArray& bytes, qint64 pos) { return writeAt(fd, bytes.constData(), bytes.size(), pos); }
 
 // Table names may carry the program's "\" separators.
 QByteArray fsPath(const QString& name)
@@ -104,8 +95,9 @@ QString fileNameOnly(const QString& path)
 
 ED cannotOpen(const QString& tableName)
 {
-    return ED(QStringLiteral("Файл ") + fileNameOnly(tableName)
-              + QStringLiteral(" невозможно открыть в монопольном\rрежиме, т.к. он уже используется другой программой"));
+    return ED(
+        QStringLiteral("Файл ") + fileNameOnly(tableName)
+        + QStringLiteral(" невозможно открыть в монопольном\rрежиме, т.к. он уже используется другой программой"));
 }
 
 ED opError(const char* operation, const char* text)
@@ -135,7 +127,7 @@ bool parseNumber(const QString& text, double& out)
     qsizetype i = 0;
     while (i < text.size() && text[i].unicode() <= ' ')
         ++i;
-    const QByteArray s = text.mid(i).toLatin1(); // anything beyond Latin-1 becomes '?' and fails
+    const QByteArray s = text.mid(i).toLatin1();  // anything beyond Latin-1 becomes '?' and fails
     const char* begin = s.constData();
     const char* end = begin + s.size();
     if (begin != end && *begin == '+' && ++begin != end && *begin == '-')
@@ -155,9 +147,9 @@ QByteArray fixedText(double value, int decimals)
     const QByteArray sci(buf, res.ptr - buf);
     const qsizetype ePos = sci.indexOf('e');
     QByteArray digits = sci.left(1) + sci.mid(2, ePos - 2);
-    int point = sci.mid(ePos + 1).toInt() + 1; // digits before the decimal point
+    int point = sci.mid(ePos + 1).toInt() + 1;  // digits before the decimal point
 
-    const int keep = point + decimals; // digits that stay
+    const int keep = point + decimals;  // digits that stay
     if (keep < 0) {
         digits.clear();
     } else if (keep < digits.size()) {
@@ -193,18 +185,16 @@ QByteArray fixedText(double value, int decimals)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TDBF::TDBF(QChar decimalSeparator)
-    : m_decimalSeparator(decimalSeparator), m_clock(&common::systemClock()),
-      m_header(kHeaderSize, '\0'), m_record(MaxRecordLength, ' ')
-{
-}
+    : m_decimalSeparator(decimalSeparator),
+      m_clock(&common::systemClock()),
+      m_header(kHeaderSize, '\0'),
+      m_record(MaxRecordLength, ' ')
+{ }
 
-TDBF::~TDBF()
-{
-    closeFile();
-}
+TDBF::~TDBF() { closeFile(); }
 
 QChar TDBF::systemDecimalSeparator()
 {
@@ -218,8 +208,8 @@ void TDBF::SetTableName(const QString& name)
         throw ED(QStringLiteral("TableName: Это свойство нельзя изменять, если файл открыт"));
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const bool dbfExtension = dot >= 0 && name.indexOf(QLatin1Char('/'), dot) < 0
-                              && name.indexOf(QLatin1Char('\\'), dot) < 0
-                              && name.mid(dot).compare(QLatin1String(".DBF"), Qt::CaseInsensitive) == 0;
+        && name.indexOf(QLatin1Char('\\'), dot) < 0
+        && name.mid(dot).compare(QLatin1String(".DBF"), Qt::CaseInsensitive) == 0;
     if (!dbfExtension)
         throw ED(QStringLiteral("TableName: Недопустимый тип файла"));
     m_tableName = name;
@@ -237,10 +227,7 @@ int TDBF::RecordLength() const { return readU16(m_header, 10); }
 int TDBF::RecordCount() const { return readI32(m_header, 4); }
 int TDBF::FieldCount() const { return m_active ? static_cast<int>(m_fields.size()) : 0; }
 
-qint64 TDBF::recordPos(int recNo) const
-{
-    return HeaderLength() + qint64(recNo - 1) * RecordLength();
-}
+qint64 TDBF::recordPos(int recNo) const { return HeaderLength() + qint64(recNo - 1) * RecordLength(); }
 
 const TDBF::Field& TDBF::field(int field, const char* operation) const
 {
@@ -392,7 +379,8 @@ void TDBF::Open()
     if (m_active)
         throw ED(QStringLiteral("Open: Необходимо закрыть открытый файл"));
     const QByteArray path = fsPath(m_tableName);
-    struct stat st {};
+    struct stat st
+    { };
     if (m_tableName.isEmpty() || (::stat(path.constData(), &st) != 0 && errno == ENOENT))
         throw ED(QStringLiteral("Open: Не найден файл ") + m_tableName);
     const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
@@ -418,7 +406,8 @@ void TDBF::Open()
 void TDBF::readHeader()
 {
     const ED readError(QStringLiteral("ReadHeader: Ошибка чтения заголовка файла"));
-    struct stat st {};
+    struct stat st
+    { };
     if (::fstat(m_fd, &st) != 0)
         throw readError;
     if (!readAt(m_fd, m_header.data(), kHeaderSize, 0))
@@ -461,7 +450,7 @@ void TDBF::readHeader()
 void TDBF::closeFile()
 {
     if (m_fd >= 0)
-        ::close(m_fd); // also drops the lock
+        ::close(m_fd);  // also drops the lock
     m_fd = -1;
     m_active = false;
     m_modified = false;
@@ -593,9 +582,15 @@ QString TDBF::GetFieldData(int n) const
         if (bytes.isEmpty())
             return {};
         switch (bytes[0]) {
-        case 'F': case 'N': case 'f': case 'n':
+        case 'F':
+        case 'N':
+        case 'f':
+        case 'n':
             return QStringLiteral("False");
-        case 'T': case 'Y': case 't': case 'y':
+        case 'T':
+        case 'Y':
+        case 't':
+        case 'y':
             return QStringLiteral("True");
         default:
             return QStringLiteral(" ");
@@ -607,11 +602,9 @@ QString TDBF::GetFieldData(int n) const
 
 QString TDBF::formatDate(const QString& value, int fieldNo) const
 {
-    auto number = [&](int at) {
-        return (value[at].unicode() - '0') * 10 + (value[at + 1].unicode() - '0');
-    };
+    auto number = [&](int at) { return (value[at].unicode() - '0') * 10 + (value[at + 1].unicode() - '0'); };
     const bool layout = value.size() == 8 && isDigit(value[0]) && isDigit(value[1]) && isDigit(value[3])
-                        && isDigit(value[4]) && isDigit(value[6]) && isDigit(value[7]);
+        && isDigit(value[4]) && isDigit(value[6]) && isDigit(value[7]);
     if (layout) {
         const int yy = number(6);
         const int year = 1900 + yy <= 1950 ? 2000 + yy : 1900 + yy;
@@ -642,7 +635,8 @@ QString TDBF::formatNumber(const Field& f, const QString& value, int fieldNo) co
     // A number too wide for its field is refused: it must not run into the next one.
     const QByteArray fixed = fixedText(v, f.decimals);
     if (fixed.size() > f.length)
-        throw ED(QStringLiteral("SetFieldData: Недопустимый размер данных\rРяд: %1, Поле: %2").arg(m_recNo).arg(fieldNo));
+        throw ED(
+            QStringLiteral("SetFieldData: Недопустимый размер данных\rРяд: %1, Поле: %2").arg(m_recNo).arg(fieldNo));
     return QString::fromLatin1(fixed);
 }
 
@@ -681,10 +675,9 @@ void TDBF::SetFieldData(int n, const QString& value)
         }
     }
     // An OEM table gets OEM text, so that what is written reads back the same.
-    QByteArray bytes = static_cast<unsigned char>(m_header[29]) == kOemDriver && f.type == 'C'
-                           ? common::toCp866(v)
-                           : common::toCp1251(v);
-    if (bytes.size() > f.length) // a date or logical in a foreign field narrower than its text
+    QByteArray bytes = static_cast<unsigned char>(m_header[29]) == kOemDriver && f.type == 'C' ? common::toCp866(v)
+                                                                                               : common::toCp1251(v);
+    if (bytes.size() > f.length)  // a date or logical in a foreign field narrower than its text
         throw ED(QStringLiteral("SetFieldData: Недопустимый размер данных\rРяд: %1, Поле: %2").arg(m_recNo).arg(n));
     const QByteArray pad(f.length - bytes.size(), ' ');
     if (f.type == 'N' || f.type == 'F')
@@ -717,10 +710,7 @@ void TDBF::Append()
     Last();
 }
 
-bool TDBF::IsDeleted() const
-{
-    return m_record[0] == '*';
-}
+bool TDBF::IsDeleted() const { return m_record[0] == '*'; }
 
 void TDBF::SetDeleted(bool deleted)
 {
@@ -766,7 +756,7 @@ void TDBF::PackTable()
         SetDeleted(true);
     }
     if (kept == 0) {
-        EmptyTable(); // which rewrites the file itself
+        EmptyTable();  // which rewrites the file itself
         return;
     }
     setCount(kept);
@@ -847,4 +837,4 @@ void TDBF::RewriteTable()
         throw failure;
 }
 
-} // namespace dbf
+}  // namespace dbf

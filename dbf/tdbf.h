@@ -21,11 +21,11 @@ public:
 
 // Field type codes passed to AddFieldDefs.
 enum FieldTypeCode : int {
-    ftLogical = 0,   // "L", one byte: "T", "F" or " "
-    ftDate = 1,      // "D", eight bytes "yyyymmdd"
-    ftFloat = 2,     // "F", fixed-point text
-    ftNumeric = 3,   // "N", fixed-point text
-    ftCharacter = 4, // "C", text padded with spaces
+    ftLogical = 0,  // "L", one byte: "T", "F" or " "
+    ftDate = 1,  // "D", eight bytes "yyyymmdd"
+    ftFloat = 2,  // "F", fixed-point text
+    ftNumeric = 3,  // "N", fixed-point text
+    ftCharacter = 4,  // "C", text padded with spaces
 };
 
 // The largest record (deletion flag included) a table may have.
@@ -85,8 +85,8 @@ public:
 
     // Descriptor of field `field` (1..FieldCount, else ED "...: Неверный номер поля: n").
     QString FieldName(int field) const;
-    QChar FieldType(int field) const;   // 'C', 'N', 'F', 'D', 'L' or whatever the file says
-    int FieldSize(int field) const;     // length in bytes
+    QChar FieldType(int field) const;  // 'C', 'N', 'F', 'D', 'L' or whatever the file says
+    int FieldSize(int field) const;  // length in bytes
     int FieldDecimals(int field) const;
     // Number of the field with this name (case-insensitive), 0 when there is none.
     int FieldNo(const QString& name) const;
@@ -143,8 +143,8 @@ public:
 private:
     struct Field
     {
-        QByteArray descriptor; // the 32 bytes as on disk
-        int offset = 0;        // first byte within the record
+        QByteArray descriptor;  // the 32 bytes as on disk
+        int offset = 0;  // first byte within the record
         int length = 0;
         int decimals = 0;
         char type = 0;
@@ -175,9 +175,9 @@ private:
     bool m_modified = false;
     int m_recNo = 0;
     int m_fd = -1;
-    QByteArray m_header;          // 32-byte header image, the record count included
-    QVector<Field> m_fields;      // definitions before CreateTable, the file's after Open
-    QByteArray m_record;          // MaxRecordLength bytes
+    QByteArray m_header;  // 32-byte header image, the record count included
+    QVector<Field> m_fields;  // definitions before CreateTable, the file's after Open
+    QByteArray m_record;  // MaxRecordLength bytes
 };
 
-} // namespace dbf
+}  // namespace dbf

@@ -24,7 +24,7 @@ const std::string& scratchTable()
     return path;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -58,12 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     // Whatever was read must either go back in or be refused cleanly.
                     try {
                         table.SetFieldData(i, value);
-                    } catch (const dbf::ED&) {
-                    }
+                    } catch (const dbf::ED&) { }
                 }
                 if (table.AtLastRecord())
                     break;
-                table.Next(); // writes the record back: the file must stay readable
+                table.Next();  // writes the record back: the file must stay readable
             }
             table.Reopen();
         }
@@ -85,8 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (table.FieldCount() > 0) {
             try {
                 table.SetFieldData(1, QStringLiteral("1"));
-            } catch (const dbf::ED&) {
-            }
+            } catch (const dbf::ED&) { }
         }
         table.PackTable();
         if (table.RecordCount() != live)
@@ -96,7 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (table.IsDeleted())
                 std::abort();
         }
-    } catch (const dbf::ED&) {
-    }
+    } catch (const dbf::ED&) { }
     return 0;
 }

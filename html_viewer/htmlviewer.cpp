@@ -66,10 +66,7 @@ void HtmlViewer::setBaseFolder(const QString& folder)
     m_baseFolder = QFileInfo(common::dataPath(folder)).absoluteFilePath();
 }
 
-QString HtmlViewer::baseFolder() const
-{
-    return m_baseFolder.isEmpty() ? QDir::currentPath() : m_baseFolder;
-}
+QString HtmlViewer::baseFolder() const { return m_baseFolder.isEmpty() ? QDir::currentPath() : m_baseFolder; }
 
 QString HtmlViewer::resolve(const QString& reference) const
 {
@@ -83,10 +80,7 @@ void HtmlViewer::clearDocument()
     QTextBrowser::clear();
 }
 
-int HtmlViewer::textLength() const
-{
-    return static_cast<int>(document()->toPlainText().size());
-}
+int HtmlViewer::textLength() const { return static_cast<int>(document()->toPlainText().size()); }
 
 void HtmlViewer::setHtmlText(const QString& html)
 {
@@ -154,4 +148,4 @@ void HtmlViewer::onAnchorClicked(const QUrl& url)
     }
 }
 
-} // namespace html_viewer
+}  // namespace html_viewer

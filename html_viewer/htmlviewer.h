@@ -60,4 +60,4 @@ private:
     QString m_hoverLink;
 };
 
-} // namespace html_viewer
+}  // namespace html_viewer

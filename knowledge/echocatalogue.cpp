@@ -35,7 +35,7 @@ uint8_t byteNumber(const QString& text)
     return static_cast<uint8_t>(v);
 }
 
-} // namespace
+}  // namespace
 
 int EchoRecord::level() const
 {
@@ -57,10 +57,7 @@ QString EchoRecord::sectionPath() const
     }
 }
 
-QString EchoRecord::nodeText() const
-{
-    return displayName + QStringLiteral(" #") + sectionPath();
-}
+QString EchoRecord::nodeText() const { return displayName + QStringLiteral(" #") + sectionPath(); }
 
 void EchoRecord::toBytes(char* out) const
 {
@@ -96,7 +93,7 @@ EchoRecord EchoRecord::fromBytes(const char* in)
     return r;
 }
 
-EchoCatalogue::EchoCatalogue() : m_entries(2) {}
+EchoCatalogue::EchoCatalogue() : m_entries(2) { }
 
 CatalogueLoad EchoCatalogue::load(const QString& path)
 {
@@ -273,12 +270,12 @@ std::vector<CatalogueNode> EchoCatalogue::buildTree() const
     std::vector<CatalogueNode> top;
     top.push_back(CatalogueNode{QStringLiteral("#nrv"), QStringLiteral("nrv"), {}});
     // Indices rather than pointers: the vectors grow while the tree is built.
-    int level1 = -1; // index into `top`
-    int level2 = -1; // index into the children of its parent
+    int level1 = -1;  // index into `top`
+    int level2 = -1;  // index into the children of its parent
     bool level2UnderRoot = false;
     for (const EchoRecord& r : m_entries) {
         if (r.l1.isEmpty())
-            continue; // a blank slot has no section to show
+            continue;  // a blank slot has no section to show
         CatalogueNode node{r.nodeText(), r.sectionPath(), {}};
         switch (r.level()) {
         case 1:
@@ -313,4 +310,4 @@ QString EchoCatalogue::numbersText(const EchoRecord& r)
     return hex(r.n1) + QLatin1Char('/') + hex(r.n2) + QLatin1Char('/') + hex(r.n3);
 }
 
-} // namespace knowledge
+}  // namespace knowledge

@@ -44,8 +44,8 @@ struct EchoFields
     QString l1, l2, l3;
     QString n1, n2, n3;
     QString displayName;
-    int access = 0;   // item index of the access list
-    int priority = 1; // 1..10
+    int access = 0;  // item index of the access list
+    int priority = 1;  // 1..10
 };
 
 // One node of the catalogue tree; the tree's first node is the root "#nrv".
@@ -60,8 +60,8 @@ struct CatalogueLoad
 {
     bool fileFound = false;
     int records = 0;
-    qint64 ignoredBytes = 0; // an incomplete record at the end, or records past 65536
-    QString error;           // read failure; the catalogue is left as it was
+    qint64 ignoredBytes = 0;  // an incomplete record at the end, or records past 65536
+    QString error;  // read failure; the catalogue is left as it was
 };
 
 class EchoCatalogue
@@ -115,4 +115,4 @@ private:
 // Unsigned byte comparison of the Windows-1251 forms, shorter first on a common prefix.
 int compareNames(const QString& a, const QString& b);
 
-} // namespace knowledge
+}  // namespace knowledge

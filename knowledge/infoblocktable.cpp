@@ -19,14 +19,12 @@ struct FieldDef
 };
 
 constexpr FieldDef kFields[] = {
-    {"ID", dbf::ftNumeric, 4, 0},         {"INIB", dbf::ftCharacter, 16, 0},
-    {"TypeIB", dbf::ftNumeric, 1, 0},     {"Creater", dbf::ftNumeric, 4, 0},
-    {"Editor", dbf::ftNumeric, 4, 0},     {"Dir", dbf::ftCharacter, 64, 0},
-    {"Name", dbf::ftCharacter, 128, 0},   {"Copyright", dbf::ftCharacter, 64, 0},
-    {"DateTimeCr", dbf::ftFloat, 13, 5},  {"DateTimeUpd", dbf::ftFloat, 13, 5},
-    {"Version", dbf::ftNumeric, 2, 0},    {"URL", dbf::ftCharacter, 128, 0},
-    {"Tags", dbf::ftCharacter, 128, 0},   {"Access", dbf::ftCharacter, 16, 0},
-    {"Marks", dbf::ftCharacter, 32, 0},   {"Hash", dbf::ftCharacter, 64, 0},
+    {"ID", dbf::ftNumeric, 4, 0},         {"INIB", dbf::ftCharacter, 16, 0},      {"TypeIB", dbf::ftNumeric, 1, 0},
+    {"Creater", dbf::ftNumeric, 4, 0},    {"Editor", dbf::ftNumeric, 4, 0},       {"Dir", dbf::ftCharacter, 64, 0},
+    {"Name", dbf::ftCharacter, 128, 0},   {"Copyright", dbf::ftCharacter, 64, 0}, {"DateTimeCr", dbf::ftFloat, 13, 5},
+    {"DateTimeUpd", dbf::ftFloat, 13, 5}, {"Version", dbf::ftNumeric, 2, 0},      {"URL", dbf::ftCharacter, 128, 0},
+    {"Tags", dbf::ftCharacter, 128, 0},   {"Access", dbf::ftCharacter, 16, 0},    {"Marks", dbf::ftCharacter, 32, 0},
+    {"Hash", dbf::ftCharacter, 64, 0},
 };
 
 QString dateSeparator()
@@ -38,15 +36,12 @@ QString dateSeparator()
     return QStringLiteral(".");
 }
 
-} // namespace
+}  // namespace
 
-InfoblockTable::InfoblockTable() : m_table(std::make_unique<dbf::TDBF>()) {}
+InfoblockTable::InfoblockTable() : m_table(std::make_unique<dbf::TDBF>()) { }
 InfoblockTable::~InfoblockTable() = default;
 
-QString InfoblockTable::defaultPath()
-{
-    return common::dataPath(common::folders::Base + QStringLiteral("baseib.dbf"));
-}
+QString InfoblockTable::defaultPath() { return common::dataPath(common::folders::Base + QStringLiteral("baseib.dbf")); }
 
 void InfoblockTable::defineFields(dbf::TDBF& table)
 {
@@ -66,7 +61,7 @@ void InfoblockTable::openOrCreate(const QString& path)
         bool ours = m_table->FieldCount() >= static_cast<int>(std::size(kFields));
         for (int i = 0; ours && i < static_cast<int>(std::size(kFields)); ++i)
             ours = m_table->FieldName(i + 1).compare(QLatin1String(kFields[i].name).left(10), Qt::CaseInsensitive) == 0
-                   && m_table->FieldSize(i + 1) == kFields[i].size;
+                && m_table->FieldSize(i + 1) == kFields[i].size;
         if (!ours) {
             m_table->Close();
             throw dbf::ED(QStringLiteral("Open: ") + path + QStringLiteral(" - не таблица инфоблоков (другие поля)"));
@@ -77,10 +72,7 @@ void InfoblockTable::openOrCreate(const QString& path)
     m_table->CreateTable();
 }
 
-bool InfoblockTable::isOpen() const
-{
-    return m_table->Active();
-}
+bool InfoblockTable::isOpen() const { return m_table->Active(); }
 
 void InfoblockTable::close()
 {
@@ -88,15 +80,9 @@ void InfoblockTable::close()
         m_table->Close();
 }
 
-int InfoblockTable::recordCount() const
-{
-    return m_table->Active() ? m_table->RecordCount() : 0;
-}
+int InfoblockTable::recordCount() const { return m_table->Active() ? m_table->RecordCount() : 0; }
 
-int InfoblockTable::recNo() const
-{
-    return m_table->Active() ? m_table->RecNo() : 0;
-}
+int InfoblockTable::recNo() const { return m_table->Active() ? m_table->RecNo() : 0; }
 
 ListFill InfoblockTable::list(const SectionLevels& selected)
 {
@@ -119,19 +105,16 @@ ListFill InfoblockTable::list(const SectionLevels& selected)
     return fill;
 }
 
-void InfoblockTable::goTo(int recNo)
-{
-    m_table->GoToRecord(recNo);
-}
+void InfoblockTable::goTo(int recNo) { m_table->GoToRecord(recNo); }
 
 InfoblockRecord InfoblockTable::current() const
 {
     InfoblockRecord r;
     if (!m_table->Active() || m_table->RecNo() <= 0)
         return r;
-    QString* fields[] = {&r.id,         &r.inib,        &r.typeIB,  &r.creater, &r.editor, &r.dir,
-                         &r.name,       &r.copyright,   &r.dateTimeCr, &r.dateTimeUpd, &r.version,
-                         &r.url,        &r.tags,        &r.access,  &r.marks,   &r.hash};
+    QString* fields[] = {&r.id,   &r.inib,      &r.typeIB,     &r.creater,     &r.editor,  &r.dir,
+                         &r.name, &r.copyright, &r.dateTimeCr, &r.dateTimeUpd, &r.version, &r.url,
+                         &r.tags, &r.access,    &r.marks,      &r.hash};
     const int n = std::min(m_table->FieldCount(), static_cast<int>(std::size(fields)));
     for (int i = 0; i < n; ++i)
         *fields[i] = m_table->GetFieldData(i + 1);
@@ -178,9 +161,6 @@ QString InfoblockTable::dateText(const QString& stored)
                                                   + QStringLiteral("yy"));
 }
 
-QString InfoblockTable::timeText(double daySerial)
-{
-    return QString::number(daySerial, 'f', 5).trimmed().left(14);
-}
+QString InfoblockTable::timeText(double daySerial) { return QString::number(daySerial, 'f', 5).trimmed().left(14); }
 
-} // namespace knowledge
+}  // namespace knowledge

@@ -42,7 +42,7 @@ struct ListRow
 {
     QString name;
     QString inib;
-    QString created; // "dd/mm/yy" with the locale's date separator
+    QString created;  // "dd/mm/yy" with the locale's date separator
     QString updated;
     QString id;
     int recNo = 0;
@@ -50,7 +50,7 @@ struct ListRow
 
 struct ListFill
 {
-    bool hasRecords = false; // an empty table leaves the grid as it was
+    bool hasRecords = false;  // an empty table leaves the grid as it was
     std::vector<ListRow> rows;
 };
 
@@ -60,7 +60,7 @@ public:
     InfoblockTable();
     ~InfoblockTable();
 
-    static QString defaultPath(); // "base/baseib.dbf"
+    static QString defaultPath();  // "base/baseib.dbf"
     // Declares the sixteen fields on a closed table.
     static void defineFields(dbf::TDBF& table);
 
@@ -93,4 +93,4 @@ private:
     std::unique_ptr<dbf::TDBF> m_table;
 };
 
-} // namespace knowledge
+}  // namespace knowledge

@@ -36,4 +36,4 @@ const JournalEntry& Journal::row(int row) const
     return m_rows[static_cast<size_t>(row - 1)];
 }
 
-} // namespace knowledge
+}  // namespace knowledge

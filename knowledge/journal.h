@@ -10,8 +10,8 @@ namespace knowledge {
 struct JournalEntry
 {
     QString inib;
-    QString marker;   // "***"
-    QString openedAt; // short date and long time of opening
+    QString marker;  // "***"
+    QString openedAt;  // short date and long time of opening
     bool isEmpty() const { return inib.isEmpty(); }
 };
 
@@ -27,7 +27,7 @@ public:
     QString forward();
     QString back();
 
-    int position() const { return m_pos; } // JournalPos, 1..50
+    int position() const { return m_pos; }  // JournalPos, 1..50
     // Row 1..50; anything else is an empty entry.
     const JournalEntry& row(int row) const;
 
@@ -36,4 +36,4 @@ private:
     int m_pos = 1;
 };
 
-} // namespace knowledge
+}  // namespace knowledge

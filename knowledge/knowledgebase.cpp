@@ -9,10 +9,10 @@
 namespace knowledge {
 
 KnowledgeBase::KnowledgeBase(const common::Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock),
+    : QObject(parent),
+      m_clock(clock),
       m_random(static_cast<quint32>(clock.now().toMSecsSinceEpoch() ^ QRandomGenerator::system()->generate()))
-{
-}
+{ }
 
 QString KnowledgeBase::cataloguePath()
 {
@@ -60,10 +60,7 @@ OpenResult KnowledgeBase::openRecorded(const QString& inib)
     return r;
 }
 
-OpenResult KnowledgeBase::openAddress(const QString& address)
-{
-    return openRecorded(inibOfAddress(address));
-}
+OpenResult KnowledgeBase::openAddress(const QString& address) { return openRecorded(inibOfAddress(address)); }
 
 OpenResult KnowledgeBase::openLink(const QString& link)
 {
@@ -73,14 +70,8 @@ OpenResult KnowledgeBase::openLink(const QString& link)
     return openRecorded(l);
 }
 
-OpenResult KnowledgeBase::journalForward()
-{
-    return readInfoblock(m_journal.forward());
-}
+OpenResult KnowledgeBase::journalForward() { return readInfoblock(m_journal.forward()); }
 
-OpenResult KnowledgeBase::journalBack()
-{
-    return readInfoblock(m_journal.back());
-}
+OpenResult KnowledgeBase::journalBack() { return readInfoblock(m_journal.back()); }
 
-} // namespace knowledge
+}  // namespace knowledge

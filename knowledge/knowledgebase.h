@@ -17,11 +17,11 @@ namespace knowledge {
 // What opening an address or a link found.
 struct OpenResult
 {
-    QString inib;       // the parsed identifier (may be unsafe or empty)
-    QString file;       // "base/p2p/" + INIB + ".iba" when the identifier is safe
+    QString inib;  // the parsed identifier (may be unsafe or empty)
+    QString file;  // "base/p2p/" + INIB + ".iba" when the identifier is safe
     bool exists = false;
-    QString text;       // the document, decoded from Windows-1251, when it exists
-    QString error;      // a read failure of an existing file
+    QString text;  // the document, decoded from Windows-1251, when it exists
+    QString error;  // a read failure of an existing file
 };
 
 class KnowledgeBase : public QObject
@@ -80,4 +80,4 @@ private:
     SectionLevels m_levels = splitSection(kRootSection);
 };
 
-} // namespace knowledge
+}  // namespace knowledge

@@ -45,4 +45,4 @@ private:
     uint16_t m_max = 0;
 };
 
-} // namespace knowledge
+}  // namespace knowledge

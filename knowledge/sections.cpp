@@ -50,7 +50,8 @@ QString makeInib(QRandomGenerator& random)
     QString inib;
     inib.reserve(kInibLength);
     for (int i = 0; i < kInibLength; ++i)
-        inib.append(kInibAlphabet.at(static_cast<qsizetype>(random.bounded(static_cast<quint32>(kInibAlphabet.size())))));
+        inib.append(
+            kInibAlphabet.at(static_cast<qsizetype>(random.bounded(static_cast<quint32>(kInibAlphabet.size())))));
     return inib;
 }
 
@@ -84,10 +85,7 @@ QString infoblockFile(const QString& inib)
     return common::dataPath(common::folders::P2P + inib + QStringLiteral(".iba"));
 }
 
-QString sectionAddress(const QString& path)
-{
-    return kAddressScheme + path;
-}
+QString sectionAddress(const QString& path) { return kAddressScheme + path; }
 
 QString infoblockAddress(const QString& inib, const QString& sectionPath)
 {
@@ -102,4 +100,4 @@ QString sectionOfNodeText(const QString& text, bool isFirstNode, bool hasNode)
     return hash < 0 ? text : text.mid(hash + 1);
 }
 
-} // namespace knowledge
+}  // namespace knowledge

@@ -12,7 +12,7 @@ namespace knowledge {
 using SectionLevels = std::array<QString, 4>;
 
 constexpr int kLevelCapacity = 128;
-constexpr int kSectionPathCapacity = 128; // CurrentSectionPath
+constexpr int kSectionPathCapacity = 128;  // CurrentSectionPath
 constexpr int kInibLength = 10;
 constexpr int kInibParseLimit = 20;
 
@@ -47,4 +47,4 @@ QString infoblockAddress(const QString& inib, const QString& sectionPath);
 // The first node, a missing node and the text "nrv" all mean the root.
 QString sectionOfNodeText(const QString& text, bool isFirstNode, bool hasNode = true);
 
-} // namespace knowledge
+}  // namespace knowledge

@@ -22,12 +22,9 @@ QString readUtf8(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
-QString lineError(int line, const QString& what)
-{
-    return QStringLiteral("строка %1: %2").arg(line).arg(what);
-}
+QString lineError(int line, const QString& what) { return QStringLiteral("строка %1: %2").arg(line).arg(what); }
 
-} // namespace
+}  // namespace
 
 std::vector<EchoRecord> parseCatalogueText(const QString& text)
 {
@@ -150,4 +147,4 @@ int buildStarterBase(const QString& sourceFolder, const QString& outRoot)
     return static_cast<int>(blocks.size());
 }
 
-} // namespace knowledge
+}  // namespace knowledge

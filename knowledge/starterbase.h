@@ -30,4 +30,4 @@ std::vector<StarterInfoblock> parseInfoblockList(const QString& text, const QStr
 // Returns the number of infoblocks written; throws common::Error or dbf::ED.
 int buildStarterBase(const QString& sourceFolder, const QString& outRoot);
 
-} // namespace knowledge
+}  // namespace knowledge

@@ -9,7 +9,7 @@ Words128 wordsFromBytes(const uint8_t* b)
     Words128 w;
     for (int i = 0; i < 4; ++i)
         w[static_cast<size_t>(i)] = uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 | uint32_t(b[4 * i + 2]) << 16
-                                    | uint32_t(b[4 * i + 3]) << 24;
+            | uint32_t(b[4 * i + 3]) << 24;
     return w;
 }
 
@@ -23,7 +23,7 @@ void TBlockCipher::SetKey(const uint8_t* key48)
 {
     for (int i = 0; i < 12; ++i)
         CipherKey[static_cast<size_t>(i)] = uint32_t(key48[4 * i]) | uint32_t(key48[4 * i + 1]) << 8
-                                            | uint32_t(key48[4 * i + 2]) << 16 | uint32_t(key48[4 * i + 3]) << 24;
+            | uint32_t(key48[4 * i + 2]) << 16 | uint32_t(key48[4 * i + 3]) << 24;
     ExpandKey();
 }
 
@@ -174,4 +174,4 @@ CipherSchedule TBlockCipher::schedule() const
     return out;
 }
 
-} // namespace mining
+}  // namespace mining

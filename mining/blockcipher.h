@@ -86,4 +86,4 @@ private:
     int SpecialStep = 0;
 };
 
-} // namespace mining
+}  // namespace mining

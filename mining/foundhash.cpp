@@ -36,10 +36,7 @@ FoundHashRecord FoundHashRecord::fromBytes(const char* in)
     return r;
 }
 
-QString FoundHashTableName(const Words128& key)
-{
-    return QStringLiteral("h_") + common::Hex128(key);
-}
+QString FoundHashTableName(const Words128& key) { return QStringLiteral("h_") + common::Hex128(key); }
 
 QString FoundHashTablePath(const Words128& key)
 {
@@ -71,8 +68,7 @@ void WriteFoundHashRecords(const QString& path, bool newFile, qint64 recordNo, c
 
 FoundHashReader::FoundHashReader(QIODevice& device, qsizetype chunkRecords)
     : m_device(device), m_buffer(qMax<qsizetype>(chunkRecords, 1) * FoundHashRecord::kSize, Qt::Uninitialized)
-{
-}
+{ }
 
 bool FoundHashReader::refill()
 {
@@ -118,4 +114,4 @@ bool FoundHashReader::next(FoundHashRecord& out)
     return true;
 }
 
-} // namespace mining
+}  // namespace mining

@@ -82,4 +82,4 @@ private:
     QString m_error;
 };
 
-} // namespace mining
+}  // namespace mining

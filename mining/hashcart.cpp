@@ -8,10 +8,7 @@
 
 namespace mining {
 
-THashCart::THashCart(int32_t rounds)
-{
-    Create(rounds);
-}
+THashCart::THashCart(int32_t rounds) { Create(rounds); }
 
 void THashCart::Create(int32_t rounds)
 {
@@ -72,9 +69,6 @@ void THashCart::Hash(const void* data, int32_t len)
     }
 }
 
-void THashCart::ReadHash(uint8_t* dest16) const
-{
-    wordsToBytes(m_state, dest16);
-}
+void THashCart::ReadHash(uint8_t* dest16) const { wordsToBytes(m_state, dest16); }
 
-} // namespace mining
+}  // namespace mining

@@ -56,4 +56,4 @@ inline Words128 MixFullBlock(Words128 block, const Words128& chain)
     return block;
 }
 
-} // namespace mining
+}  // namespace mining

@@ -11,10 +11,7 @@ namespace mining {
 // Per word, the smallest k with w >= 2^(32-k) - 1; words further down count only
 // while every word above was zero. So an all-ones tail counts like a zero bit:
 // 0x7FFFFFFF and 0x80000000 in W3 both give 1. All-zero gives 128.
-inline int levelOfWord(uint32_t w)
-{
-    return std::countl_zero(uint64_t(w) + 1) - 31;
-}
+inline int levelOfWord(uint32_t w) { return std::countl_zero(uint64_t(w) + 1) - 31; }
 
 inline int LevelOf(const common::Words128& h)
 {
@@ -50,4 +47,4 @@ inline bool hashLess(const common::Words128& a, const common::Words128& b)
     return a[0] < b[0];
 }
 
-} // namespace mining
+}  // namespace mining

@@ -24,20 +24,20 @@ using LaneRows = uint32_t[4][kLanes];
 typedef uint32_t V128 __attribute__((vector_size(16)));
 typedef uint32_t V256 __attribute__((vector_size(32)));
 
-template <typename V>
+template<typename V>
 inline __attribute__((always_inline)) V rotr(V v, uint32_t n)
 {
     // n is 1..31 for every step, never 0.
     return (v >> n) | (v << (32 - n));
 }
 
-template <typename V>
+template<typename V>
 inline __attribute__((always_inline)) V f65(V v)
 {
     return ((v << 6) + v) ^ (v >> 9);
 }
 
-template <typename V>
+template<typename V>
 inline __attribute__((always_inline)) V f17(V v)
 {
     return ((v << 4) + v) ^ (v >> 5);
@@ -45,7 +45,7 @@ inline __attribute__((always_inline)) V f17(V v)
 
 // One step on N vectors per word, (p, q, r, s) playing (W0, W1, W2, W3); the caller
 // renames instead of swapping halves.
-template <typename V, int N>
+template<typename V, int N>
 inline __attribute__((always_inline)) void step(const CipherStep& st, V* p, V* q, V* r, V* s)
 {
     for (int n = 0; n < N; ++n)
@@ -65,7 +65,7 @@ inline __attribute__((always_inline)) void step(const CipherStep& st, V* p, V* q
     }
 }
 
-template <typename V>
+template<typename V>
 inline __attribute__((always_inline)) void encryptRows(const CipherSchedule& sched, LaneRows& rows)
 {
     constexpr int N = kLanes * 4 / int(sizeof(V));
@@ -84,10 +84,7 @@ inline __attribute__((always_inline)) void encryptRows(const CipherSchedule& sch
     std::memcpy(rows[3], d, sizeof d);
 }
 
-void encryptRowsSse2(const CipherSchedule& sched, LaneRows& rows)
-{
-    encryptRows<V128>(sched, rows);
-}
+void encryptRowsSse2(const CipherSchedule& sched, LaneRows& rows) { encryptRows<V128>(sched, rows); }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void encryptRowsAvx2(const CipherSchedule& sched, LaneRows& rows)
@@ -104,7 +101,7 @@ inline Words128 textWords(const Words128& v, int from)
     return wordsFromBytes(reinterpret_cast<const uint8_t*>(text + from));
 }
 
-} // namespace
+}  // namespace
 
 Words128 addToCounter(const Words128& v, uint64_t n)
 {
@@ -224,4 +221,4 @@ const MinerStep& TMinerHasher::step(const Words128& key)
     return m_ahead[0];
 }
 
-} // namespace mining
+}  // namespace mining

@@ -66,4 +66,4 @@ private:
 // Adds n to a 128-bit counter, carrying through the words.
 Words128 addToCounter(const Words128& v, uint64_t n);
 
-} // namespace mining
+}  // namespace mining

@@ -14,7 +14,7 @@ namespace {
 void put32(char* p, uint32_t v) { qToLittleEndian<quint32>(v, p); }
 void put16(char* p, uint16_t v) { qToLittleEndian<quint16>(v, p); }
 
-} // namespace
+}  // namespace
 
 QString toneTooHighText(int frequency)
 {
@@ -35,13 +35,13 @@ QByteArray ToneWave(int frequency, int durationMs, uint8_t volume)
     std::memcpy(h + 8, "WAVE", 4);
     std::memcpy(h + 12, "fmt ", 4);
     put32(h + 16, 18);
-    put16(h + 20, 1);                // PCM
-    put16(h + 22, 1);                // mono
+    put16(h + 20, 1);  // PCM
+    put16(h + 22, 1);  // mono
     put32(h + 24, kToneSampleRate);  // samples per second
     put32(h + 28, kToneSampleRate);  // bytes per second
-    put16(h + 32, 1);                // block alignment
-    put16(h + 34, 8);                // bits per sample
-    put16(h + 36, 0);                // no extra format bytes
+    put16(h + 32, 1);  // block alignment
+    put16(h + 34, 8);  // bits per sample
+    put16(h + 36, 0);  // no extra format bytes
     std::memcpy(h + 38, "data", 4);
     put32(h + 42, static_cast<uint32_t>(n));
 
@@ -67,4 +67,4 @@ void PlayTone(int frequency, int durationMs, uint8_t volume)
     PlayTone(platform::soundOutput(), frequency, durationMs, volume);
 }
 
-} // namespace mining
+}  // namespace mining

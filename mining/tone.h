@@ -27,7 +27,7 @@ QString toneTooHighText(int frequency);
 class ToneRangeError : public common::Error
 {
 public:
-    explicit ToneRangeError(int frequency) : Error(toneTooHighText(frequency)) {}
+    explicit ToneRangeError(int frequency) : Error(toneTooHighText(frequency)) { }
 };
 
 // The complete in-memory WAVE image (PCM, mono, 11025 Hz, 8-bit unsigned samples
@@ -41,4 +41,4 @@ QByteArray ToneWave(int frequency, int durationMs, uint8_t volume);
 void PlayTone(int frequency, int durationMs, uint8_t volume);
 void PlayTone(platform::SoundOutput& output, int frequency, int durationMs, uint8_t volume);
 
-} // namespace mining
+}  // namespace mining

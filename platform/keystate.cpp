@@ -43,4 +43,4 @@ bool KeyState::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -31,7 +31,7 @@ class RunMarker
 {
 public:
     static QString markerName() { return QStringLiteral("NorvaneRUNNorvane is run"); }
-    explicit RunMarker(GlobalAtoms& atoms) : m_atoms(atoms) {}
+    explicit RunMarker(GlobalAtoms& atoms) : m_atoms(atoms) { }
     // Deletes every "NorvaneRUN" marker (twice, as another instance may be adding one), then adds ours.
     void publish();
     void remove();
@@ -40,4 +40,4 @@ private:
     GlobalAtoms& m_atoms;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -50,4 +50,4 @@ private:
 SoundOutput& soundOutput();
 void setSoundOutput(SoundOutput* output);
 
-} // namespace platform
+}  // namespace platform

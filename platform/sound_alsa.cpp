@@ -13,7 +13,7 @@ namespace {
 std::atomic<SoundOutput*> g_override{nullptr};
 
 // ALSA prints its own complaints to stderr; a missing device is normal here.
-void silentErrorHandler(const char*, int, const char*, int, const char*, ...) {}
+void silentErrorHandler(const char*, int, const char*, int, const char*, ...) { }
 
 struct WaveFormat
 {
@@ -26,7 +26,8 @@ struct WaveFormat
 
 bool parseWave(const QByteArray& img, WaveFormat& f)
 {
-    if (img.size() < 12 || std::memcmp(img.constData(), "RIFF", 4) != 0 || std::memcmp(img.constData() + 8, "WAVE", 4) != 0)
+    if (img.size() < 12 || std::memcmp(img.constData(), "RIFF", 4) != 0
+        || std::memcmp(img.constData() + 8, "WAVE", 4) != 0)
         return false;
     qsizetype pos = 12;
     while (pos + 8 <= img.size()) {
@@ -49,21 +50,25 @@ bool parseWave(const QByteArray& img, WaveFormat& f)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool AlsaSoundOutput::playWave(const QByteArray& waveImage)
 {
     WaveFormat f;
     if (!parseWave(waveImage, f))
         return false;
-    static const bool quiet = [] { snd_lib_error_set_handler(silentErrorHandler); return true; }();
+    static const bool quiet = [] {
+        snd_lib_error_set_handler(silentErrorHandler);
+        return true;
+    }();
     (void)quiet;
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0)
         return false;
     const snd_pcm_format_t format = f.bits == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
     bool ok = snd_pcm_set_params(pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(f.channels),
-                                 static_cast<unsigned>(f.rate), 1, 100000) >= 0;
+                                 static_cast<unsigned>(f.rate), 1, 100000)
+        >= 0;
     const int frameBytes = f.channels * f.bits / 8;
     snd_pcm_uframes_t frames = static_cast<snd_pcm_uframes_t>(f.dataSize / frameBytes);
     const char* p = f.data;
@@ -91,9 +96,6 @@ SoundOutput& soundOutput()
     return o ? *o : alsa;
 }
 
-void setSoundOutput(SoundOutput* output)
-{
-    g_override.store(output);
-}
+void setSoundOutput(SoundOutput* output) { g_override.store(output); }
 
-} // namespace platform
+}  // namespace platform

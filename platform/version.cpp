@@ -12,4 +12,4 @@ QString fileVersion()
 #endif
 }
 
-} // namespace platform
+}  // namespace platform

@@ -8,4 +8,4 @@ namespace platform {
 // The file version compiled into the program ("2.02" etc.); empty when unknown.
 QString fileVersion();
 
-} // namespace platform
+}  // namespace platform

@@ -41,7 +41,7 @@ void describe(QCommandLineParser& parser, QCoreApplication& app)
                                      "число записей и записи (уровень, ключ, хеш).")});
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -119,7 +119,7 @@ void BM_PackHalfDeleted(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_Append)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadAllFields)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -97,4 +97,4 @@ void BM_SortReversed(benchmark::State& state)
 }
 BENCHMARK(BM_SortReversed)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -100,6 +100,11 @@ void BM_LoadLevelSort(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * entries);
 }
 
-} // namespace
+}  // namespace
 
-BENCHMARK(BM_LoadLevelSort)->Arg(1'000'000)->Arg(8'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadLevelSort)
+    ->Arg(1'000'000)
+    ->Arg(8'000'000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

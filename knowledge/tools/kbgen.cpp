@@ -31,7 +31,7 @@ bool writeCoinsPicture(const QString& path)
     return img.save(path, "PNG");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -15,7 +15,7 @@ void addChildren(QTreeWidgetItem* parent, const std::vector<knowledge::Catalogue
     }
 }
 
-} // namespace
+}  // namespace
 
 void fillCatalogueTree(QTreeWidget* tree, const std::vector<knowledge::CatalogueNode>& nodes)
 {
@@ -24,4 +24,4 @@ void fillCatalogueTree(QTreeWidget* tree, const std::vector<knowledge::Catalogue
     addChildren(tree->invisibleRootItem(), nodes);
 }
 
-} // namespace knowledge_ui
+}  // namespace knowledge_ui

@@ -11,4 +11,4 @@ namespace knowledge_ui {
 // Replaces the tree's content with the nodes (root "#nrv" first), all collapsed.
 void fillCatalogueTree(QTreeWidget* tree, const std::vector<knowledge::CatalogueNode>& nodes);
 
-} // namespace knowledge_ui
+}  // namespace knowledge_ui

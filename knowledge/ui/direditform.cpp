@@ -36,7 +36,7 @@ QPushButton* button(const QString& name, const QString& text)
 class ReturnFilter : public QObject
 {
 public:
-    ReturnFilter(TDirEditForm* form, QTableWidget* grid) : QObject(grid), m_form(form), m_grid(grid) {}
+    ReturnFilter(TDirEditForm* form, QTableWidget* grid) : QObject(grid), m_form(form), m_grid(grid) { }
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress) {
@@ -54,7 +54,7 @@ private:
     QTableWidget* m_grid;
 };
 
-} // namespace
+}  // namespace
 
 TDirEditForm::TDirEditForm(knowledge::KnowledgeBase& kb, QWidget* parent) : QDialog(parent), m_kb(kb)
 {
@@ -236,7 +236,7 @@ void TDirEditForm::applyFields(const std::function<int()>& change)
         fillGrid();
         m_echoGrid->selectRow(row);
     } catch (const common::Error& e) {
-        m_status->setText(e.text()); // refused: the catalogue is unchanged
+        m_status->setText(e.text());  // refused: the catalogue is unchanged
     }
 }
 
@@ -286,4 +286,4 @@ void TDirEditForm::showEvent(QShowEvent* event)
     fitColumns();
 }
 
-} // namespace knowledge_ui
+}  // namespace knowledge_ui

@@ -14,7 +14,7 @@ class QTimer;
 namespace knowledge {
 class KnowledgeBase;
 struct EchoFields;
-}
+}  // namespace knowledge
 
 namespace knowledge_ui {
 
@@ -26,11 +26,11 @@ public:
 
     void fillGrid();
     // The buttons' work.
-    void newEcho();      // "Новый эхоталог"
-    void appendEcho();   // "Дописать"
-    void deleteEcho();   // "Удалить"
-    void sortEchoes();   // "Упорядочить"
-    void saveCatalogue(); // "Сохранить"
+    void newEcho();  // "Новый эхоталог"
+    void appendEcho();  // "Дописать"
+    void deleteEcho();  // "Удалить"
+    void sortEchoes();  // "Упорядочить"
+    void saveCatalogue();  // "Сохранить"
     void copyRowToFields(int row);
 
 protected:
@@ -61,4 +61,4 @@ private:
     bool m_filled = false;
 };
 
-} // namespace knowledge_ui
+}  // namespace knowledge_ui

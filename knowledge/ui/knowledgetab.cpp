@@ -67,7 +67,7 @@ const Category kCategories[] = {
 class RatingDelegate : public QStyledItemDelegate
 {
 public:
-    RatingDelegate(KnowledgeBase& kb, QObject* parent) : QStyledItemDelegate(parent), m_kb(kb) {}
+    RatingDelegate(KnowledgeBase& kb, QObject* parent) : QStyledItemDelegate(parent), m_kb(kb) { }
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QRect r = option.rect;
@@ -98,7 +98,7 @@ QToolButton* toolButton(const QString& name, const QString& text, const QString&
 
 // A named widget with a fresh box layout: `margin` pixels all round and `spacing`
 // between items (the style's own when negative).
-template <class Box>
+template<class Box>
 Box* panel(QWidget*& widget, const QString& name, int margin = 0, int spacing = -1)
 {
     widget = new QWidget;
@@ -126,12 +126,9 @@ QString cellText(const QTableWidget* g, int row, int column)
     return item ? item->text() : QString();
 }
 
-QStringList documentLines(const QPlainTextEdit* edit)
-{
-    return edit->toPlainText().split(QLatin1Char('\n'));
-}
+QStringList documentLines(const QPlainTextEdit* edit) { return edit->toPlainText().split(QLatin1Char('\n')); }
 
-} // namespace
+}  // namespace
 
 KnowledgeTab::KnowledgeTab(KnowledgeBase& kb, QWidget* parent) : QWidget(parent), m_kb(kb)
 {
@@ -152,7 +149,8 @@ void KnowledgeTab::buildUi()
     auto* bar = new QHBoxLayout;
     bar->setSpacing(2);
     auto* back = toolButton(QStringLiteral("SpeedButton9"), QStringLiteral("◀"), QStringLiteral("Назад по журналу"));
-    auto* forward = toolButton(QStringLiteral("SpeedButton8"), QStringLiteral("▶"), QStringLiteral("Вперёд по журналу"));
+    auto* forward =
+        toolButton(QStringLiteral("SpeedButton8"), QStringLiteral("▶"), QStringLiteral("Вперёд по журналу"));
     connect(back, &QToolButton::clicked, this, &KnowledgeTab::journalBack);
     connect(forward, &QToolButton::clicked, this, &KnowledgeTab::journalForward);
     m_url = new QLineEdit;
@@ -247,7 +245,7 @@ QWidget* KnowledgeTab::buildCatalogueBlock()
     m_journal->setHorizontalHeaderLabels(
         {QStringLiteral("ИНИБ"), QStringLiteral("Инфоблок"), QStringLiteral("Время открытия")});
     m_journal->setRowCount(knowledge::Journal::kRows);
-    m_journal->horizontalHeader()->setStretchLastSection(true); // the time of opening is the widest text
+    m_journal->horizontalHeader()->setStretchLastSection(true);  // the time of opening is the widest text
     jl->addWidget(m_journal);
     m_pageControl1->addTab(journalPage, QStringLiteral("Журнал"));
     return m_pageControl1;
@@ -281,14 +279,15 @@ QWidget* KnowledgeTab::buildListBlock()
     }
     m_rating->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_rating->horizontalHeader()->setMinimumSectionSize(10);
-    m_rating->verticalHeader()->setMinimumSectionSize(10); // the style's minimum would be taller than the discs need
+    m_rating->verticalHeader()->setMinimumSectionSize(10);  // the style's minimum would be taller than the discs need
     m_rating->verticalHeader()->setDefaultSectionSize(14);
     m_rating->setSelectionMode(QAbstractItemView::SingleSelection);
     m_rating->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rating->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rating->setItemDelegate(new RatingDelegate(m_kb, m_rating));
     m_rating->setFixedWidth(130);
-    m_rating->setFixedHeight(14 * knowledge::RatingTable::kRows + m_rating->horizontalHeader()->sizeHint().height() + 2 * m_rating->frameWidth() + 8);
+    m_rating->setFixedHeight(14 * knowledge::RatingTable::kRows + m_rating->horizontalHeader()->sizeHint().height()
+                             + 2 * m_rating->frameWidth() + 8);
     connect(m_rating, &QTableWidget::cellClicked, this, [this](int row, int column) {
         m_kb.rating().click(column, row);
         m_rating->viewport()->update();
@@ -317,7 +316,8 @@ QWidget* KnowledgeTab::buildListBlock()
         setListProportions();
         fillList();
     });
-    auto* del = toolButton(QStringLiteral("SpeedButton5"), QStringLiteral("Удалить"), QStringLiteral("Удалить ИнфоБлок"));
+    auto* del =
+        toolButton(QStringLiteral("SpeedButton5"), QStringLiteral("Удалить"), QStringLiteral("Удалить ИнфоБлок"));
     connect(del, &QToolButton::clicked, this, &KnowledgeTab::deleteSelected);
     strip->addWidget(m_compactButton);
     strip->addWidget(del);
@@ -364,7 +364,7 @@ QWidget* KnowledgeTab::buildDocumentBlock()
     auto* el = panel<QVBoxLayout>(editPage, QStringLiteral("TabSheet12"));
     m_currentText = new QPlainTextEdit;
     m_currentText->setObjectName(QStringLiteral("CurrentText"));
-    m_currentText->setReadOnly(true); // editing comes with the editor's buttons
+    m_currentText->setReadOnly(true);  // editing comes with the editor's buttons
     m_currentText->setLineWrapMode(QPlainTextEdit::NoWrap);
     el->addWidget(m_currentText);
     m_docPages->addTab(editPage, QStringLiteral("Править"));
@@ -493,10 +493,7 @@ bool KnowledgeTab::openTable()
     }
 }
 
-bool KnowledgeTab::compact() const
-{
-    return m_compactButton->isChecked();
-}
+bool KnowledgeTab::compact() const { return m_compactButton->isChecked(); }
 
 void KnowledgeTab::fillList()
 {
@@ -508,7 +505,7 @@ void KnowledgeTab::fillList()
         return;
     }
     if (!fill.hasRecords)
-        return; // an empty table leaves the grid as it was
+        return;  // an empty table leaves the grid as it was
 
     const int fixedColumns = 7;
     m_list->clearContents();
@@ -565,18 +562,18 @@ void KnowledgeTab::fillList()
     }
 }
 
-void KnowledgeTab::activateFirstPage()
-{
-    m_pageControl1->setCurrentIndex(0);
-}
+void KnowledgeTab::activateFirstPage() { m_pageControl1->setCurrentIndex(0); }
 
 void KnowledgeTab::setListProportions()
 {
     // Runs on every resize of the list: header items are only made when the view changed.
     static const int weights[] = {160, 70, 50, 50, 54, 30, 30};
-    static const QStringList normalHeaders = {QStringLiteral("Название ИнфоБлока"), QStringLiteral("Иниб"),
-                                              QStringLiteral("Дата созд."), QStringLiteral("Дата обн."),
-                                              QStringLiteral("Загружено"), QStringLiteral("N"),
+    static const QStringList normalHeaders = {QStringLiteral("Название ИнфоБлока"),
+                                              QStringLiteral("Иниб"),
+                                              QStringLiteral("Дата созд."),
+                                              QStringLiteral("Дата обн."),
+                                              QStringLiteral("Загружено"),
+                                              QStringLiteral("N"),
                                               QStringLiteral("Размер")};
     const auto setHeader = [this](int column, const QString& text) {
         const QTableWidgetItem* item = m_list->horizontalHeaderItem(column);
@@ -622,10 +619,7 @@ void KnowledgeTab::loadCatalogue()
     selectSection();
 }
 
-void KnowledgeTab::rebuildTree()
-{
-    fillCatalogueTree(m_tree, m_kb.catalogue().buildTree());
-}
+void KnowledgeTab::rebuildTree() { fillCatalogueTree(m_tree, m_kb.catalogue().buildTree()); }
 
 // ---------------------------------------------------------------- menu and shutdown
 
@@ -648,20 +642,11 @@ void KnowledgeTab::closeTables()
     }
 }
 
-QAbstractButton* KnowledgeTab::frameToggle() const
-{
-    return m_frameButton;
-}
+QAbstractButton* KnowledgeTab::frameToggle() const { return m_frameButton; }
 
-QAbstractButton* KnowledgeTab::saveToggle() const
-{
-    return m_saveButton;
-}
+QAbstractButton* KnowledgeTab::saveToggle() const { return m_saveButton; }
 
-bool KnowledgeTab::saveOnExit() const
-{
-    return m_saveButton->isChecked();
-}
+bool KnowledgeTab::saveOnExit() const { return m_saveButton->isChecked(); }
 
 // ---------------------------------------------------------------- actions
 
@@ -782,7 +767,7 @@ void KnowledgeTab::deleteSelected()
         return;
     const int recNo = recNoOfCell(current.row(), current.column());
     if (recNo <= 0)
-        return; // an empty row names no record
+        return;  // an empty row names no record
     try {
         m_kb.table().markDeleted(recNo);
     } catch (const std::exception& e) {
@@ -792,15 +777,9 @@ void KnowledgeTab::deleteSelected()
     fillList();
 }
 
-void KnowledgeTab::journalForward()
-{
-    showJournalRow(m_kb.journalForward());
-}
+void KnowledgeTab::journalForward() { showJournalRow(m_kb.journalForward()); }
 
-void KnowledgeTab::journalBack()
-{
-    showJournalRow(m_kb.journalBack());
-}
+void KnowledgeTab::journalBack() { showJournalRow(m_kb.journalBack()); }
 
 void KnowledgeTab::showJournalRow(const knowledge::OpenResult& r)
 {
@@ -869,13 +848,10 @@ void KnowledgeTab::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_arranged) {
         m_arranged = true;
-        QTimer::singleShot(0, this, &KnowledgeTab::applyArrangement); // after the first layout pass
+        QTimer::singleShot(0, this, &KnowledgeTab::applyArrangement);  // after the first layout pass
     }
 }
 
-void KnowledgeTab::report(const QString& text)
-{
-    emit logIB(text);
-}
+void KnowledgeTab::report(const QString& text) { emit logIB(text); }
 
-} // namespace knowledge_ui
+}  // namespace knowledge_ui

@@ -19,7 +19,7 @@ class HtmlViewer;
 namespace knowledge {
 class KnowledgeBase;
 struct OpenResult;
-}
+}  // namespace knowledge
 
 namespace knowledge_ui {
 
@@ -30,27 +30,27 @@ public:
     explicit KnowledgeTab(knowledge::KnowledgeBase& kb, QWidget* parent = nullptr);
 
     // Start-up steps, in the order the main window calls them.
-    void fillTypeList();          // the type list StringGrid5
-    void setupGrids();            // widths of the journal's columns; also on every resize
+    void fillTypeList();  // the type list StringGrid5
+    void setupGrids();  // widths of the journal's columns; also on every resize
     void loadCategoryCaptions();  // two-line captions of the category buttons
-    bool openTable();             // opens or creates base/baseib.dbf; a failure is reported once
-    void fillList();              // StringGrid1 for the selected section
-    void activateFirstPage();     // first page of PageControl1
-    void setListProportions();    // columns of StringGrid1 for the view; also on every resize
-    void loadCatalogue();         // the one-shot catalogue timer's work
+    bool openTable();  // opens or creates base/baseib.dbf; a failure is reported once
+    void fillList();  // StringGrid1 for the selected section
+    void activateFirstPage();  // first page of PageControl1
+    void setListProportions();  // columns of StringGrid1 for the view; also on every resize
+    void loadCatalogue();  // the one-shot catalogue timer's work
 
     // Menu and shutdown.
     void packDatabase();
     void closeTables();
 
     // Toggles that live on this tab but act on the main window.
-    QAbstractButton* frameToggle() const; // SpeedButton21, down at start
+    QAbstractButton* frameToggle() const;  // SpeedButton21, down at start
     QAbstractButton* saveToggle() const;  // SpeedButton76, down at start
-    bool saveOnExit() const;              // SpeedButton76 is down
+    bool saveOnExit() const;  // SpeedButton76 is down
 
     // Actions, also reachable through the widgets.
-    void selectSection();                 // from the tree's current node
-    void openAddress();                   // the address bar's text
+    void selectSection();  // from the tree's current node
+    void openAddress();  // the address bar's text
     void openListCell(int row, int column);
     void deleteSelected();
     void journalForward();
@@ -111,11 +111,11 @@ private:
     QSplitter* m_mainSplitter = nullptr;
     QSplitter* m_rightSplitter = nullptr;
     QToolButton* m_compactButton = nullptr;  // SpeedButton4
-    QToolButton* m_listButton = nullptr;     // SpeedButton13
-    QToolButton* m_toolsButton = nullptr;    // SpeedButton36
+    QToolButton* m_listButton = nullptr;  // SpeedButton13
+    QToolButton* m_toolsButton = nullptr;  // SpeedButton36
     QToolButton* m_arrangeButton = nullptr;  // SpeedButton93
-    QToolButton* m_frameButton = nullptr;    // SpeedButton21
-    QToolButton* m_saveButton = nullptr;     // SpeedButton76
+    QToolButton* m_frameButton = nullptr;  // SpeedButton21
+    QToolButton* m_saveButton = nullptr;  // SpeedButton76
     QList<QToolButton*> m_categoryButtons;
 
     // Property panel.
@@ -134,7 +134,7 @@ private:
     QLineEdit* m_propSize = nullptr;
 
     bool m_tableReported = false;
-    bool m_arranged = false; // splitter sizes need the tab's real size, known when first shown
+    bool m_arranged = false;  // splitter sizes need the tab's real size, known when first shown
 };
 
-} // namespace knowledge_ui
+}  // namespace knowledge_ui

@@ -23,10 +23,7 @@ TSelEcho::TSelEcho(knowledge::KnowledgeBase& kb, QWidget* parent) : QDialog(pare
     connect(&m_kb, &knowledge::KnowledgeBase::catalogueLoaded, this, &TSelEcho::rebuild);
 }
 
-void TSelEcho::rebuild()
-{
-    fillCatalogueTree(m_tree, m_kb.catalogue().buildTree());
-}
+void TSelEcho::rebuild() { fillCatalogueTree(m_tree, m_kb.catalogue().buildTree()); }
 
 void TSelEcho::choose(QTreeWidgetItem* item)
 {
@@ -37,4 +34,4 @@ void TSelEcho::choose(QTreeWidgetItem* item)
     accept();
 }
 
-} // namespace knowledge_ui
+}  // namespace knowledge_ui

@@ -32,4 +32,4 @@ private:
     QString m_chosen;
 };
 
-} // namespace knowledge_ui
+}  // namespace knowledge_ui

@@ -26,4 +26,4 @@ inline QTableWidget* textGrid(const QString& name)
     return g;
 }
 
-} // namespace knowledge_ui
+}  // namespace knowledge_ui

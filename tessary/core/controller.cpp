@@ -10,17 +10,13 @@ namespace {
 
 constexpr int kProgressGapMs = 100;
 
-QString tabLetter(int tab)
-{
-    return QString(QChar(u'A' + tab));
-}
+QString tabLetter(int tab) { return QString(QChar(u'A' + tab)); }
 
-} // namespace
+}  // namespace
 
 TessaryController::TessaryController(QString folder, platform::SoundOutput& sound, int toneGapMs, QObject* parent)
     : QObject(parent), m_folder(std::move(folder)), m_sound(sound), m_toneGapMs(toneGapMs)
-{
-}
+{ }
 
 TessaryController::~TessaryController()
 {
@@ -53,7 +49,7 @@ void TessaryController::playProgressTone(bool always)
     mining::PlayTone(m_sound, 500, 10, 100);
 }
 
-template <typename Work, typename Done>
+template<typename Work, typename Done>
 void TessaryController::run(const QString& what, Work work, Done done)
 {
     if (m_busy)
@@ -65,14 +61,17 @@ void TessaryController::run(const QString& what, Work work, Done done)
     // changes on the window's thread; the base belongs to the worker meanwhile.
     m_thread = QThread::create([this, work, done]() mutable {
         auto finish = [this](auto&& report) {
-            QMetaObject::invokeMethod(this, [this, report]() mutable {
-                m_thread->wait();
-                m_thread->deleteLater();
-                m_thread = nullptr;
-                report();
-                emit progressChanged(1, 1, QString());
-                setBusy(false);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, report]() mutable {
+                    m_thread->wait();
+                    m_thread->deleteLater();
+                    m_thread = nullptr;
+                    report();
+                    emit progressChanged(1, 1, QString());
+                    setBusy(false);
+                },
+                Qt::QueuedConnection);
         };
         try {
             auto result = work();
@@ -96,30 +95,39 @@ void TessaryController::LoadHashBase()
     m_sinceTone.invalidate();
     m_sinceProgress.invalidate();
     emit memoLine(QStringLiteral("Загрузка базы хешей из папки %1").arg(m_folder));
-    run(QStringLiteral("Загрузка базы хешей"), [this] {
-        auto progress = [this](const LoadProgress& p) {
-            playProgressTone(false);
-            const bool last = p.fileNumber == p.fileTotal;
-            if (!last && m_sinceProgress.isValid() && m_sinceProgress.elapsed() < kProgressGapMs)
-                return;
-            m_sinceProgress.start();
-            const QString caption = QStringLiteral("Загружен файл:") + p.fileName + QStringLiteral(" номер:")
-                                    + QString::number(p.fileNumber);
-            const QString text = QStringLiteral("Загрузка: файл %1 из %2, записей %3").arg(p.fileNumber).arg(p.fileTotal).arg(p.entries);
-            QMetaObject::invokeMethod(this, [this, caption, text, p] {
-                emit captionChanged(caption);
-                emit progressChanged(p.fileNumber, p.fileTotal, text);
-            }, Qt::QueuedConnection);
-        };
-        return m_base.LoadHashBase(m_folder, progress, &m_cancel);
-    }, [this](const LoadResult& r) {
-        for (const QString& note : r.notes)
-            emit memoLine(note);
-        if (r.cancelled)
-            emit memoLine(QStringLiteral("Загрузка прервана"));
-        emit memoLine(QStringLiteral("Загружено записей: %1 из файлов: %2").arg(r.entries).arg(r.files));
-        emit entryCountChanged(r.entries);
-    });
+    run(
+        QStringLiteral("Загрузка базы хешей"),
+        [this] {
+            auto progress = [this](const LoadProgress& p) {
+                playProgressTone(false);
+                const bool last = p.fileNumber == p.fileTotal;
+                if (!last && m_sinceProgress.isValid() && m_sinceProgress.elapsed() < kProgressGapMs)
+                    return;
+                m_sinceProgress.start();
+                const QString caption = QStringLiteral("Загружен файл:") + p.fileName + QStringLiteral(" номер:")
+                    + QString::number(p.fileNumber);
+                const QString text = QStringLiteral("Загрузка: файл %1 из %2, записей %3")
+                                         .arg(p.fileNumber)
+                                         .arg(p.fileTotal)
+                                         .arg(p.entries);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, caption, text, p] {
+                        emit captionChanged(caption);
+                        emit progressChanged(p.fileNumber, p.fileTotal, text);
+                    },
+                    Qt::QueuedConnection);
+            };
+            return m_base.LoadHashBase(m_folder, progress, &m_cancel);
+        },
+        [this](const LoadResult& r) {
+            for (const QString& note : r.notes)
+                emit memoLine(note);
+            if (r.cancelled)
+                emit memoLine(QStringLiteral("Загрузка прервана"));
+            emit memoLine(QStringLiteral("Загружено записей: %1 из файлов: %2").arg(r.entries).arg(r.files));
+            emit entryCountChanged(r.entries);
+        });
 }
 
 void TessaryController::SortEntries()
@@ -128,22 +136,26 @@ void TessaryController::SortEntries()
         return;
     m_listing.reset();
     emit listingChanged();
-    run(QStringLiteral("Сортировка"), [this] {
-        const qint64 passes = m_base.SortEntries();
-        playProgressTone(true);
-        return passes;
-    }, [this](qint64 passes) {
-        m_passes = passes;
-        emit passesChanged(passes);
-        emit memoLine(QStringLiteral("Сортировка: записей %1, проходов %2").arg(m_base.entryCount()).arg(passes));
-    });
+    run(
+        QStringLiteral("Сортировка"),
+        [this] {
+            const qint64 passes = m_base.SortEntries();
+            playProgressTone(true);
+            return passes;
+        },
+        [this](qint64 passes) {
+            m_passes = passes;
+            emit passesChanged(passes);
+            emit memoLine(QStringLiteral("Сортировка: записей %1, проходов %2").arg(m_base.entryCount()).arg(passes));
+        });
 }
 
 void TessaryController::ListByLevel()
 {
     if (m_busy)
         return;
-    run(QStringLiteral("Вывод списка"), [this] { return std::make_shared<const Listing>(m_base.ListByLevel()); },
+    run(
+        QStringLiteral("Вывод списка"), [this] { return std::make_shared<const Listing>(m_base.ListByLevel()); },
         [this](const std::shared_ptr<const Listing>& listing) {
             m_listing = listing;
             emit listingChanged();
@@ -163,4 +175,4 @@ void TessaryController::ListByLevel()
         });
 }
 
-} // namespace tessary
+}  // namespace tessary

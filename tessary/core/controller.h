@@ -57,7 +57,7 @@ signals:
     void listingChanged();
 
 private:
-    template <typename Work, typename Done>
+    template<typename Work, typename Done>
     void run(const QString& what, Work work, Done done);
     void playProgressTone(bool always);
     void setBusy(bool busy);
@@ -76,4 +76,4 @@ private:
     std::atomic<bool> m_cancel{false};
 };
 
-} // namespace tessary
+}  // namespace tessary

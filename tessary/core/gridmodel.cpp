@@ -3,9 +3,7 @@
 
 namespace tessary {
 
-LevelGridModel::LevelGridModel(int tab, QObject* parent) : QAbstractTableModel(parent), m_tab(tab)
-{
-}
+LevelGridModel::LevelGridModel(int tab, QObject* parent) : QAbstractTableModel(parent), m_tab(tab) { }
 
 void LevelGridModel::setListing(const HashBase* base, std::shared_ptr<const Listing> listing)
 {
@@ -15,10 +13,7 @@ void LevelGridModel::setListing(const HashBase* base, std::shared_ptr<const List
     endResetModel();
 }
 
-int LevelGridModel::level() const
-{
-    return m_listing && m_tab < kListedLevels ? m_listing->levelOfTab(m_tab) : -1;
-}
+int LevelGridModel::level() const { return m_listing && m_tab < kListedLevels ? m_listing->levelOfTab(m_tab) : -1; }
 
 const std::vector<uint32_t>* LevelGridModel::rows() const
 {
@@ -35,10 +30,7 @@ int LevelGridModel::rowCount(const QModelIndex& parent) const
     return r ? static_cast<int>(r->size()) : 0;
 }
 
-int LevelGridModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : 4;
-}
+int LevelGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
 
 QVariant LevelGridModel::data(const QModelIndex& index, int role) const
 {
@@ -51,11 +43,16 @@ QVariant LevelGridModel::data(const QModelIndex& index, int role) const
         return {};
     const qsizetype entry = (*r)[static_cast<size_t>(index.row())];
     switch (index.column()) {
-    case 0: return index.row() + 1;
-    case 1: return common::Hex128(m_base->entry(entry).key);
-    case 2: return common::Hex128(m_base->entry(entry).hash);
-    case 3: return m_base->levelAt(entry);
-    default: return {};
+    case 0:
+        return index.row() + 1;
+    case 1:
+        return common::Hex128(m_base->entry(entry).key);
+    case 2:
+        return common::Hex128(m_base->entry(entry).hash);
+    case 3:
+        return m_base->levelAt(entry);
+    default:
+        return {};
     }
 }
 
@@ -66,10 +63,13 @@ QVariant LevelGridModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Vertical)
         return section + 1;
     switch (section) {
-    case 1: return QStringLiteral("Ключ");
-    case 2: return QStringLiteral("Хеш");
-    default: return QString();
+    case 1:
+        return QStringLiteral("Ключ");
+    case 2:
+        return QStringLiteral("Хеш");
+    default:
+        return QString();
     }
 }
 
-} // namespace tessary
+}  // namespace tessary

@@ -41,4 +41,4 @@ private:
     std::shared_ptr<const Listing> m_listing;
 };
 
-} // namespace tessary
+}  // namespace tessary

@@ -19,17 +19,15 @@ bool isSkippedName(const QString& name)
 {
     // The names are compared as the file system of the terminal did: without case.
     return name.compare(QLatin1String("hcount.dat"), Qt::CaseInsensitive) == 0
-           || name.compare(QLatin1String("hashs.dat"), Qt::CaseInsensitive) == 0;
+        || name.compare(QLatin1String("hashs.dat"), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
+}  // namespace
 
-HashBase::HashBase(qsizetype maxEntries) : m_maxEntries(maxEntries)
-{
-}
+HashBase::HashBase(qsizetype maxEntries) : m_maxEntries(maxEntries) { }
 
-void HashBase::loadFiles(const QFileInfoList& files, const ProgressFn& progress,
-                         const std::atomic<bool>* cancel, LoadResult& result)
+void HashBase::loadFiles(const QFileInfoList& files, const ProgressFn& progress, const std::atomic<bool>* cancel,
+                         LoadResult& result)
 {
     bool limitReached = false;
     int number = 0;
@@ -51,7 +49,8 @@ void HashBase::loadFiles(const QFileInfoList& files, const ProgressFn& progress,
         else if (size < kRecord)
             result.notes << QStringLiteral("Файл %1 короче одной записи (%2 байт), не прочитан").arg(path).arg(size);
         else if (size % kRecord != 0)
-            result.notes << QStringLiteral("Файл %1: %2 байт, не кратно %3; неполная последняя запись (%4 байт) пропущена")
+            result.notes << QStringLiteral(
+                                "Файл %1: %2 байт, не кратно %3; неполная последняя запись (%4 байт) пропущена")
                                 .arg(path)
                                 .arg(size)
                                 .arg(kRecord)
@@ -81,7 +80,8 @@ void HashBase::loadFiles(const QFileInfoList& files, const ProgressFn& progress,
         if (progress)
             progress({fi.fileName(), number, static_cast<int>(files.size()), entryCount()});
         if (limitReached) {
-            result.notes << QStringLiteral("Достигнут предел в %1 записей: остальные записи не загружены").arg(m_maxEntries);
+            result.notes
+                << QStringLiteral("Достигнут предел в %1 записей: остальные записи не загружены").arg(m_maxEntries);
             break;
         }
     }
@@ -103,7 +103,8 @@ LoadResult HashBase::LoadHashBase(const QString& folder, const ProgressFn& progr
         return result;
     }
     QFileInfoList files;
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase))
+    for (const QFileInfo& fi :
+         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase))
         if (!isSkippedName(fi.fileName()))
             files << fi;
 
@@ -126,7 +127,8 @@ LoadResult HashBase::LoadHashBase(const QString& folder, const ProgressFn& progr
         const size_t whole = std::min(m_entries.size(), m_tags.size());
         m_entries.resize(whole);
         m_tags.resize(whole);
-        result.notes << QStringLiteral("Недостаточно памяти: загружено записей %1, остальные пропущены").arg(entryCount());
+        result.notes
+            << QStringLiteral("Недостаточно памяти: загружено записей %1, остальные пропущены").arg(entryCount());
     }
 
     if (m_entries.capacity() > m_entries.size() + m_entries.size() / 4 + 1024) {
@@ -152,10 +154,7 @@ void HashBase::countLevels()
         ++m_levelCounts[static_cast<size_t>(mining::LeadingZeroBits(e.hash))];
 }
 
-int HashBase::levelAt(qsizetype i) const
-{
-    return mining::LeadingZeroBits(m_entries[static_cast<size_t>(i)].hash);
-}
+int HashBase::levelAt(qsizetype i) const { return mining::LeadingZeroBits(m_entries[static_cast<size_t>(i)].hash); }
 
 qint64 HashBase::levelCount(int level) const
 {
@@ -213,4 +212,4 @@ Listing HashBase::ListByLevel() const
     return listing;
 }
 
-} // namespace tessary
+}  // namespace tessary

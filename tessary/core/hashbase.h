@@ -108,8 +108,8 @@ private:
         QString path;
     };
 
-    void loadFiles(const QList<QFileInfo>& files, const ProgressFn& progress,
-                   const std::atomic<bool>* cancel, LoadResult& result);
+    void loadFiles(const QList<QFileInfo>& files, const ProgressFn& progress, const std::atomic<bool>* cancel,
+                   LoadResult& result);
     void countLevels();
 
     qsizetype m_maxEntries;
@@ -126,4 +126,4 @@ private:
 // plus the final pass without exchanges.
 qint64 bubblePassCount(const std::vector<Entry>& sorted);
 
-} // namespace tessary
+}  // namespace tessary

@@ -36,4 +36,4 @@ int runReport(const QString& folder, QTextStream& out, QTextStream& err)
     return 0;
 }
 
-} // namespace tessary
+}  // namespace tessary

@@ -13,4 +13,4 @@ namespace tessary {
 // to err. Returns the process exit code: 0, or 1 when the folder is missing.
 int runReport(const QString& folder, QTextStream& out, QTextStream& err);
 
-} // namespace tessary
+}  // namespace tessary

@@ -102,11 +102,12 @@ TessaryWindow::TessaryWindow(TessaryController& controller, QWidget* parent) : Q
         m_sort->setEnabled(!busy);
         m_list->setEnabled(!busy);
     });
-    connect(&m_controller, &TessaryController::progressChanged, this, [this](int value, int maximum, const QString& text) {
-        m_progress->setRange(0, maximum);
-        m_progress->setValue(value);
-        m_progress->setFormat(text.isEmpty() ? QString() : text + QStringLiteral(" %p%"));
-    });
+    connect(&m_controller, &TessaryController::progressChanged, this,
+            [this](int value, int maximum, const QString& text) {
+                m_progress->setRange(0, maximum);
+                m_progress->setValue(value);
+                m_progress->setFormat(text.isEmpty() ? QString() : text + QStringLiteral(" %p%"));
+            });
     connect(&m_controller, &TessaryController::captionChanged, this, &QWidget::setWindowTitle);
     connect(&m_controller, &TessaryController::entryCountChanged, this,
             [this](qint64 n) { m_entries->setText(QString::number(n)); });
@@ -130,4 +131,4 @@ void TessaryWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-} // namespace tessary
+}  // namespace tessary

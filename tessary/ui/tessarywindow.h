@@ -42,4 +42,4 @@ private:
     std::array<LevelGridModel*, 24> m_models{};
 };
 
-} // namespace tessary
+}  // namespace tessary

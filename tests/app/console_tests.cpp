@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "app/console.h"
 #include "app/consoletab.h"
@@ -39,9 +39,12 @@ TEST(Console, Answers)
     EXPECT_EQ(help.lines.last(), QString());
     EXPECT_EQ(help.lines.first(), QString());
     EXPECT_EQ(help.lines.filter(QStringLiteral(" - ")).size(), 5);
-    EXPECT_EQ(Console::answer(QStringLiteral("peers info")).lines, QStringList{QStringLiteral("Команда info не реализована")});
-    EXPECT_EQ(Console::answer(QStringLiteral("peers")).lines, QStringList{QStringLiteral("Команда peers не реализована")});
-    EXPECT_EQ(Console::answer(QStringLiteral("base")).lines, QStringList{QStringLiteral("Команда base не реализована")});
+    EXPECT_EQ(Console::answer(QStringLiteral("peers info")).lines,
+              QStringList{QStringLiteral("Команда info не реализована")});
+    EXPECT_EQ(Console::answer(QStringLiteral("peers")).lines,
+              QStringList{QStringLiteral("Команда peers не реализована")});
+    EXPECT_EQ(Console::answer(QStringLiteral("base")).lines,
+              QStringList{QStringLiteral("Команда base не реализована")});
     EXPECT_TRUE(Console::answer(QStringLiteral("exit")).exit);
     EXPECT_TRUE(Console::answer(QStringLiteral("end")).lines.isEmpty());
     EXPECT_EQ(Console::prompt(QTime(9, 5, 7)), QStringLiteral("[9:05:07] > "));
@@ -72,7 +75,8 @@ TEST(VersionLog, NewEntryGoesOnTopAndBuildOneClosesTheTable)
     const QStringList first = VersionLog::addEntry({QString()}, e, QStringLiteral("01.01.2027 10:00:00"));
     ASSERT_EQ(first.size(), 1 + 7 + 2 + 5 + 2 + 1 + 2 + 1);
     EXPECT_EQ(first[0], QString());
-    EXPECT_EQ(first[1], QStringLiteral("<tt>База знаний:100% ") + QString(50, QLatin1Char('*')) + QStringLiteral("</tt><br>"));
+    EXPECT_EQ(first[1],
+              QStringLiteral("<tt>База знаний:100% ") + QString(50, QLatin1Char('*')) + QStringLiteral("</tt><br>"));
     EXPECT_EQ(first[8], QStringLiteral("<table border=\"1\">"));
     EXPECT_EQ(first[10], QStringLiteral("<tr><td>1</td>"));
     EXPECT_EQ(first[11], QStringLiteral("<td>[01.01.2027 10:00:00]</td>"));
@@ -89,7 +93,8 @@ TEST(VersionLog, NewEntryGoesOnTopAndBuildOneClosesTheTable)
     EXPECT_EQ(second.count(QStringLiteral("</table>")), 1);
     EXPECT_EQ(second[10], QStringLiteral("<tr><td>2</td>"));
     EXPECT_TRUE(second.contains(QStringLiteral("<tr><td>1</td>")));
-    EXPECT_EQ(second.indexOf(QStringLiteral("<tr><td>2</td>")) < second.indexOf(QStringLiteral("<tr><td>1</td>")), true);
+    EXPECT_EQ(second.indexOf(QStringLiteral("<tr><td>2</td>")) < second.indexOf(QStringLiteral("<tr><td>1</td>")),
+              true);
 
     e.readiness[3] = 256;
     EXPECT_THROW(VersionLog::addEntry(withHead, e, QString()), common::RangeError);
@@ -114,10 +119,13 @@ protected:
 TEST_F(ConsoleTabTest, EnterAnswersTheLineBeforeTheLast)
 {
     tab.greet();
-    EXPECT_EQ(lines(), (QStringList{QStringLiteral("[14:03:09] > Старт приложения-сервента НОРВАНЕ."), QStringLiteral("[14:03:09] >")}));
+    EXPECT_EQ(lines(),
+              (QStringList{QStringLiteral("[14:03:09] > Старт приложения-сервента НОРВАНЕ."),
+                           QStringLiteral("[14:03:09] >")}));
     typeLine(QStringLiteral(" base"));
-    EXPECT_EQ(lines().mid(1), (QStringList{QStringLiteral("[14:03:09] > base"), QStringLiteral("Команда base не реализована"),
-                                          QStringLiteral("[14:03:09] > ")}));
+    EXPECT_EQ(lines().mid(1),
+              (QStringList{QStringLiteral("[14:03:09] > base"), QStringLiteral("Команда base не реализована"),
+                           QStringLiteral("[14:03:09] > ")}));
     typeLine(QString());  // an empty line: just the prompt
     EXPECT_EQ(lines().last(), QStringLiteral("[14:03:09] > "));
     EXPECT_EQ(lines().size(), 5);
@@ -145,7 +153,8 @@ TEST_F(ConsoleTabTest, SaveWritesVersionsLogInWindows1251)
     tab.findChild<QLineEdit*>(QStringLiteral("Edit5"))->setText(QStringLiteral("100"));
     QTest::mouseClick(tab.findChild<QPushButton*>(QStringLiteral("BitBtn8")), Qt::LeftButton);
     const QString saved = common::fromCp1251(wd.readFile(QStringLiteral("versions.log")));
-    EXPECT_TRUE(saved.contains(QStringLiteral("<tt>База знаний:100% ") + QString(50, QLatin1Char('*')) + QStringLiteral("</tt><br>\r\n")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("<tt>База знаний:100% ") + QString(50, QLatin1Char('*'))
+                               + QStringLiteral("</tt><br>\r\n")));
     EXPECT_TRUE(saved.contains(QStringLiteral("<td>[12.12.2026 14:03:09]</td>")));
     EXPECT_TRUE(saved.endsWith(QStringLiteral("</table>\r\n")));
 
@@ -157,5 +166,6 @@ TEST_F(ConsoleTabTest, SaveWritesVersionsLogInWindows1251)
     // Loading it back shows the same lines.
     ConsoleTab other(clock);
     ASSERT_TRUE(other.loadVersionsLog());
-    EXPECT_EQ(other.VersionsLog->toPlainText() + QStringLiteral("\n"), QString(saved).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(other.VersionsLog->toPlainText() + QStringLiteral("\n"),
+              QString(saved).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }

@@ -14,7 +14,8 @@ TEST(ErrorNet, HandlerAndTimerExceptionsAreReportedAndTheLoopGoesOn)
     app::ErrorReporter::setSink([&](const QString& t) { reported << t; });
 
     QPushButton button;
-    QObject::connect(&button, &QPushButton::clicked, [] { throw common::Error(QStringLiteral("Ошибка в обработчике")); });
+    QObject::connect(&button, &QPushButton::clicked,
+                     [] { throw common::Error(QStringLiteral("Ошибка в обработчике")); });
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
 

@@ -14,13 +14,13 @@
 #include "app/errorreporter.h"
 #include "app/mainform.h"
 #include "app/windows.h"
+#include "common/errors.h"
+#include "platform/runmarker.h"
+#include "tests/support/workdir.h"
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <numeric>
-#include "common/errors.h"
-#include "platform/runmarker.h"
-#include "tests/support/workdir.h"
 
 using namespace app;
 
@@ -54,7 +54,8 @@ protected:
 TEST_F(MainFormTest, CaptionCarriesDayOfOperationAndRunMode)
 {
     auto f = make();
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("NORVANE сервент-терминал, день работы:0  - Режим ТЕСТИРОВАНИЯ"));  // 45760-45393-367
+    EXPECT_EQ(f->windowTitle(),
+              QStringLiteral("NORVANE сервент-терминал, день работы:0  - Режим ТЕСТИРОВАНИЯ"));  // 45760-45393-367
     clock.set(QDateTime(QDate(2025, 4, 13), QTime(12, 1)));
     auto g = make(QStringLiteral("work"));
     EXPECT_EQ(g->windowTitle(), QStringLiteral("NORVANE сервент-терминал, день работы:1  - Рабочий режим"));
@@ -68,11 +69,13 @@ TEST_F(MainFormTest, CaptionCarriesDayOfOperationAndRunMode)
 TEST_F(MainFormTest, SevenTabsAndTheStartupState)
 {
     auto f = make();
-    const QStringList names = {QStringLiteral("TS_MainBase"), QStringLiteral("TS_Kontaks"), QStringLiteral("TS_Shema"),
-                               QStringLiteral("TS_Consol"),   QStringLiteral("TS_SNCoins"), QStringLiteral("TabSheet36"),
+    const QStringList names = {QStringLiteral("TS_MainBase"), QStringLiteral("TS_Kontaks"),
+                               QStringLiteral("TS_Shema"),    QStringLiteral("TS_Consol"),
+                               QStringLiteral("TS_SNCoins"),  QStringLiteral("TabSheet36"),
                                QStringLiteral("TabSheet46")};
-    const QStringList captions = {QStringLiteral("F1 База знаний"), QStringLiteral("F2 Контакты"), QStringLiteral("F3 Карты"),
-                                  QStringLiteral("F4 Чат"), QStringLiteral("F5 Транзакции"), QStringLiteral("F6 Графики"),
+    const QStringList captions = {QStringLiteral("F1 База знаний"), QStringLiteral("F2 Контакты"),
+                                  QStringLiteral("F3 Карты"),       QStringLiteral("F4 Чат"),
+                                  QStringLiteral("F5 Транзакции"),  QStringLiteral("F6 Графики"),
                                   QStringLiteral("F7 Консоль")};
     ASSERT_EQ(f->PageControl2->count(), 7);
     for (int i = 0; i < 7; ++i) {
@@ -91,7 +94,8 @@ TEST_F(MainFormTest, SevenTabsAndTheStartupState)
     EXPECT_EQ(f->identity().Nickname, QStringLiteral("0000000000000001"));
     EXPECT_EQ(f->console()->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("2.02 Beta"));
     EXPECT_TRUE(f->console()->VersionsLog->toPlainText().contains(QStringLiteral("<table border=\"1\">")));
-    EXPECT_TRUE(f->console()->CON->toPlainText().startsWith(QStringLiteral("[11:59:00] > Старт приложения-сервента НОРВАНЕ.")));
+    EXPECT_TRUE(
+        f->console()->CON->toPlainText().startsWith(QStringLiteral("[11:59:00] > Старт приложения-сервента НОРВАНЕ.")));
     EXPECT_TRUE(atoms.find(platform::RunMarker::markerName()));
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -105,9 +109,10 @@ TEST_F(MainFormTest, TimersHaveTheirIntervalsAndStartStates)
         int interval;
         bool active;
     } table[] = {
-        {"Timer1", 5000, false},   {"CTQ_timer", 144000, true}, {"Timer2", 500, true},          {"Timer3", 400, true},
-        {"Timer5", 5, false},      {"TimerPost", 400, false},   {"TimerChat", 200, false},      {"Timer4connect", 1000, true},
-        {"TimerSendHashs", 100, false}, {"Timer4", 60000, true}, {"BaseTimer", 100, true},      {"Timer6", 10, false},
+        {"Timer1", 5000, false},   {"CTQ_timer", 144000, true},   {"Timer2", 500, true},
+        {"Timer3", 400, true},     {"Timer5", 5, false},          {"TimerPost", 400, false},
+        {"TimerChat", 200, false}, {"Timer4connect", 1000, true}, {"TimerSendHashs", 100, false},
+        {"Timer4", 60000, true},   {"BaseTimer", 100, true},      {"Timer6", 10, false},
     };
     for (const auto& t : table) {
         QTimer* timer = f->timer(QString::fromLatin1(t.name));
@@ -173,8 +178,10 @@ TEST_F(MainFormTest, ShutdownRunsInOrderAndSavesOnlyWithTheSaveToggleDown)
         f->findChild<QAbstractButton*>(QStringLiteral("SpeedButton76"))->setChecked(saveDown);
         f->show();
         f->close();
-        const QStringList expected = saveDown ? QStringList{QStringLiteral("thread"), QStringLiteral("sockets"), QStringLiteral("chatlog"), QStringLiteral("tables")}
-                                              : QStringList{QStringLiteral("thread"), QStringLiteral("sockets"), QStringLiteral("tables")};
+        const QStringList expected = saveDown
+            ? QStringList{QStringLiteral("thread"), QStringLiteral("sockets"), QStringLiteral("chatlog"),
+                          QStringLiteral("tables")}
+            : QStringList{QStringLiteral("thread"), QStringLiteral("sockets"), QStringLiteral("tables")};
         EXPECT_EQ(log, expected);  // a failed save keeps nothing after it from running
         EXPECT_EQ(errors.count(QStringLiteral("Ошибка записи")), saveDown ? 1 : 0);
         errors.clear();

@@ -28,7 +28,7 @@ TEST(GetField, SplitsAtOneCharacterDelimiter)
         {QStringLiteral("a\tb\tc\t"), tab, 4, QString()},  // a trailing delimiter makes no extra field
         {QStringLiteral("a\tb"), tab, 2, QStringLiteral("b")},
         {QStringLiteral("a\tb"), tab, 3, QString()},
-        {QStringLiteral("a\t\tb"), tab, 2, QString()},    // empty field in the middle counts
+        {QStringLiteral("a\t\tb"), tab, 2, QString()},  // empty field in the middle counts
         {QStringLiteral("a\t\tb"), tab, 3, QStringLiteral("b")},
         {QString(), tab, 1, QString()},
         {QStringLiteral("x y:z"), QLatin1Char(':'), 2, QStringLiteral("z")},
@@ -51,7 +51,9 @@ TEST(Cp1251, RoundTripsEveryByteAndMarksUnencodable)
     for (int b = 0; b < 256; ++b)
         all.append(static_cast<char>(b));
     EXPECT_EQ(toCp1251(fromCp1251(all)), all);
-    EXPECT_EQ(toCp1251(QStringLiteral("Привет, Ёж №1")), QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6 \xB9" "1"));
+    EXPECT_EQ(toCp1251(QStringLiteral("Привет, Ёж №1")),
+              QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6 \xB9"
+                         "1"));
     EXPECT_EQ(toCp1251(QStringLiteral("日")), QByteArray("?"));
     EXPECT_EQ(fromCp866(QByteArray("\x8F\xE0\xA8")), QStringLiteral("При"));
 }
@@ -71,7 +73,8 @@ TEST(BoundedText, CutsOnWriteAndDistrustsLengthByteOnRead)
 
 TEST(Rounding, HalvesGoToTheEvenNeighbour)
 {
-    const std::pair<double, double> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}, {15 * 1.5, 22}, {22 * 1.5, 33}};
+    const std::pair<double, double> cases[] = {{0.5, 0},    {1.5, 2},    {2.5, 2},       {-0.5, 0},     {-1.5, -2},
+                                               {2.4999, 2}, {2.5001, 3}, {15 * 1.5, 22}, {22 * 1.5, 33}};
     for (auto [x, r] : cases)
         EXPECT_EQ(roundHalfEven(x), r) << x;
 }
@@ -94,7 +97,8 @@ TEST(TimeStamp, TwentyThreeCharacterScientificText)
     EXPECT_EQ(timeStampText(137.5).size(), 23);
     EXPECT_EQ(timeStampText(0.25), QStringLiteral(" 2.50000000000000E-0001"));
     EXPECT_EQ(timeStampText(-2.0), QStringLiteral("-2.00000000000000E+0000"));
-    EXPECT_EQ(timeStampText(QDateTime(QDate(2022, 2, 14).addDays(137), QTime(12, 0))), QStringLiteral(" 1.37500000000000E+0002"));
+    EXPECT_EQ(timeStampText(QDateTime(QDate(2022, 2, 14).addDays(137), QTime(12, 0))),
+              QStringLiteral(" 1.37500000000000E+0002"));
     EXPECT_EQ(timeStampText(137.5).left(20), QStringLiteral(" 1.37500000000000E+0"));
 }
 
@@ -141,7 +145,9 @@ TEST(TextFile, Windows1251LinesWithCrLfAndFailuresNamed)
     testsupport::WorkDir wd;
     const QStringList lines = {QStringLiteral("<html>"), QString(), QStringLiteral("Строка №2")};
     writeTextLines(QStringLiteral("\\log.txt"), lines);
-    EXPECT_EQ(wd.readFile(QStringLiteral("log.txt")), QByteArray("<html>\r\n\r\n\xD1\xF2\xF0\xEE\xEA\xE0 \xB9" "2\r\n"));
+    EXPECT_EQ(wd.readFile(QStringLiteral("log.txt")),
+              QByteArray("<html>\r\n\r\n\xD1\xF2\xF0\xEE\xEA\xE0 \xB9"
+                         "2\r\n"));
     QStringList back;
     ASSERT_TRUE(readTextLines(QStringLiteral("log.txt"), back));
     EXPECT_EQ(back, lines);

@@ -10,15 +10,9 @@
 
 #include "dbf/tdbf.h"
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-inline void PrintTo(const QByteArray& b, std::ostream* os)
-{
-    *os << '"' << b.toStdString() << '"';
-}
+inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toStdString() << '"'; }
 
 namespace dbftest {
 
@@ -34,11 +28,11 @@ struct FieldDef
 inline std::vector<FieldDef> infoblockFields()
 {
     using namespace dbf;
-    return {{"ID", ftNumeric, 4, 0},          {"INIB", ftCharacter, 16, 0},     {"TypeIB", ftNumeric, 1, 0},
-            {"Creater", ftNumeric, 4, 0},     {"Editor", ftNumeric, 4, 0},      {"Dir", ftCharacter, 64, 0},
-            {"Name", ftCharacter, 128, 0},    {"Copyright", ftCharacter, 64, 0}, {"DateTimeCr", ftFloat, 13, 5},
-            {"DateTimeUpd", ftFloat, 13, 5},  {"Version", ftNumeric, 2, 0},     {"URL", ftCharacter, 128, 0},
-            {"Tags", ftCharacter, 128, 0},    {"Access", ftCharacter, 16, 0},   {"Marks", ftCharacter, 32, 0},
+    return {{"ID", ftNumeric, 4, 0},         {"INIB", ftCharacter, 16, 0},      {"TypeIB", ftNumeric, 1, 0},
+            {"Creater", ftNumeric, 4, 0},    {"Editor", ftNumeric, 4, 0},       {"Dir", ftCharacter, 64, 0},
+            {"Name", ftCharacter, 128, 0},   {"Copyright", ftCharacter, 64, 0}, {"DateTimeCr", ftFloat, 13, 5},
+            {"DateTimeUpd", ftFloat, 13, 5}, {"Version", ftNumeric, 2, 0},      {"URL", ftCharacter, 128, 0},
+            {"Tags", ftCharacter, 128, 0},   {"Access", ftCharacter, 16, 0},    {"Marks", ftCharacter, 32, 0},
             {"Hash", ftCharacter, 64, 0}};
 }
 
@@ -68,7 +62,7 @@ inline void appendRow(dbf::TDBF& t, const std::vector<const char*>& values)
 }
 
 // The message of the ED the call raises, or "<no error>".
-template <class F>
+template<class F>
 QString errorOf(F&& call)
 {
     try {
@@ -117,4 +111,4 @@ inline void setI32(QByteArray& b, int at, qint32 v)
         b[at + i] = static_cast<char>((static_cast<quint32>(v) >> (8 * i)) & 0xFF);
 }
 
-} // namespace dbftest
+}  // namespace dbftest

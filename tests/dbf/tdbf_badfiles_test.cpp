@@ -48,8 +48,7 @@ QString readEverything(const QString& path)
                 const QString v = t.GetFieldData(i);
                 try {
                     t.SetFieldData(i, v);
-                } catch (const ED&) {
-                }
+                } catch (const ED&) { }
             }
             if (t.AtLastRecord())
                 break;
@@ -58,7 +57,7 @@ QString readEverything(const QString& path)
     });
 }
 
-} // namespace
+}  // namespace
 
 TEST(TdbfBadFiles, DamagedHeadersAreRefused)
 {
@@ -103,7 +102,7 @@ TEST(TdbfBadFiles, DamagedHeadersAreRefused)
         EXPECT_FALSE(t.Active());
         EXPECT_EQ(t.FieldCount(), 0);
         EXPECT_EQ(t.RecordCount(), 0);
-        EXPECT_EQ(fileBytes(kTable), b); // refused files are never written
+        EXPECT_EQ(fileBytes(kTable), b);  // refused files are never written
     }
 }
 

@@ -23,7 +23,8 @@ QByteArray runInterop(const QStringList& args, const QByteArray& input = {})
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral("-I"), testsupport::sourcePath(QStringLiteral("tests/dbf/dbf_interop.py"))} + args);
+            QStringList{QStringLiteral("-I"), testsupport::sourcePath(QStringLiteral("tests/dbf/dbf_interop.py"))}
+                + args);
     if (!p.waitForStarted(10000)) {
         ADD_FAILURE() << "cannot start /usr/bin/python3 (Debian package python3-dbf)";
         return {};
@@ -84,7 +85,8 @@ void expectSameTable(TDBF& t, const QJsonObject& py)
             const QString mine = t.GetFieldData(i);
             const QString theirs = values[i - 1].toString();
             if ((t.FieldType(i) == QLatin1Char('N') || t.FieldType(i) == QLatin1Char('F')) && !mine.isEmpty())
-                EXPECT_DOUBLE_EQ(theirs.toDouble(), QString(mine).replace(t.DecimalSeparator(), QLatin1Char('.')).toDouble())
+                EXPECT_DOUBLE_EQ(theirs.toDouble(),
+                                 QString(mine).replace(t.DecimalSeparator(), QLatin1Char('.')).toDouble())
                     << t.FieldName(i).toStdString();
             else
                 EXPECT_EQ(theirs, pythonText(t.FieldType(i), mine)) << t.FieldName(i).toStdString();
@@ -92,7 +94,7 @@ void expectSameTable(TDBF& t, const QJsonObject& py)
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(TdbfInterop, InfoblockTableIsReadByPythonDbf)
 {
@@ -101,11 +103,13 @@ TEST(TdbfInterop, InfoblockTableIsReadByPythonDbf)
     const QString path = QStringLiteral("base/baseib.dbf");
     TDBF t;
     createTable(t, path, infoblockFields());
-    appendRow(t, {"1", "a1b2c3d4e5", "4", "1", "1", "news.nrv", "Первый инфоблок: «кавычки» и ёлка", "© Автор",
-                  "45393.51235", "45400.25", "3", "htap://a1b2c3d4e5", "тег1 тег2", "all", "m", "00FF"});
+    appendRow(t,
+              {"1", "a1b2c3d4e5", "4", "1", "1", "news.nrv", "Первый инфоблок: «кавычки» и ёлка", "© Автор",
+               "45393.51235", "45400.25", "3", "htap://a1b2c3d4e5", "тег1 тег2", "all", "m", "00FF"});
     appendRow(t, {"2", "zzzzzzzzzz", "0", "1", "1", "x.it.nrv", "Удалённый", "", "", "", "", "", "", "", "", ""});
-    appendRow(t, {"9999", "0123456789", "5", "12", "34", QByteArray(64, 'd').constData(), QByteArray(128, 'n').constData(),
-                  "", "1", "99999.99999", "99", "", "", "", "", ""});
+    appendRow(t,
+              {"9999", "0123456789", "5", "12", "34", QByteArray(64, 'd').constData(), QByteArray(128, 'n').constData(),
+               "", "1", "99999.99999", "99", "", "", "", "", ""});
     t.GoToRecord(2);
     t.SetDeleted(true);
     expectSameTable(t, dump(path));

@@ -23,10 +23,7 @@ namespace {
 
 const QString kTable = QStringLiteral("t.dbf");
 
-QDateTime at(int y, int m, int d)
-{
-    return QDateTime(QDate(y, m, d), QTime(12, 0));
-}
+QDateTime at(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(12, 0)); }
 
 // A table of an ID number and a short text, with `n` records ID = 1..n.
 void numberedTable(TDBF& t, int n, const QString& name = kTable)
@@ -54,7 +51,7 @@ std::vector<int> idsInOrder(TDBF& t)
     return ids;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TdbfLayout, InfoblockTableHasTheDocumentedBytes)
 {
@@ -69,13 +66,13 @@ TEST(TdbfLayout, InfoblockTableHasTheDocumentedBytes)
     EXPECT_EQ(t.HeaderLength(), 545);
     EXPECT_EQ(t.RecordLength(), 682);
     EXPECT_EQ(t.RecNo(), 0);
-    EXPECT_EQ(t.FieldName(10), QStringLiteral("DATETIMEUP")); // cut to ten characters
+    EXPECT_EQ(t.FieldName(10), QStringLiteral("DATETIMEUP"));  // cut to ten characters
     EXPECT_EQ(t.FieldNo(QStringLiteral("inib")), 2);
 
     const QByteArray b = fileBytes(QStringLiteral("base/baseib.dbf"));
     ASSERT_EQ(b.size(), 546);
     EXPECT_EQ(b[0], 3);
-    EXPECT_EQ(QByteArray(b.constData() + 1, 3), QByteArray("\x7c\x03\x05", 3)); // 2024-1900, 3, 5
+    EXPECT_EQ(QByteArray(b.constData() + 1, 3), QByteArray("\x7c\x03\x05", 3));  // 2024-1900, 3, 5
     EXPECT_EQ(i32At(b, 4), 0);
     EXPECT_EQ(u16At(b, 8), 545);
     EXPECT_EQ(u16At(b, 10), 682);
@@ -84,7 +81,8 @@ TEST(TdbfLayout, InfoblockTableHasTheDocumentedBytes)
     for (int i = 0; i < 16; ++i) {
         SCOPED_TRACE(fields[i].name);
         const QByteArray d = b.mid(32 + 32 * i, 32);
-        EXPECT_EQ(d.left(11), QByteArray(QString::fromUtf8(fields[i].name).toUpper().left(10).toLatin1()).leftJustified(11, '\0'));
+        EXPECT_EQ(d.left(11),
+                  QByteArray(QString::fromUtf8(fields[i].name).toUpper().left(10).toLatin1()).leftJustified(11, '\0'));
         EXPECT_EQ(d[11], "LDFNC"[fields[i].type]);
         EXPECT_EQ(d.mid(12, 4), QByteArray(4, '\0'));
         EXPECT_EQ(static_cast<unsigned char>(d[16]), fields[i].size);
@@ -162,7 +160,7 @@ TEST(TdbfNavigation, StepsAtTheEndsNeitherMoveNorWrite)
     EXPECT_TRUE(t.Modified());
     EXPECT_EQ(fileBytes(kTable), before);
 
-    t.Prior(); // a real step writes the pending change
+    t.Prior();  // a real step writes the pending change
     EXPECT_EQ(t.RecNo(), 2);
     EXPECT_FALSE(t.Modified());
     t.GoToRecord(3);
@@ -274,27 +272,17 @@ TEST(TdbfFields, RefusedValuesLeaveTheRecordAlone)
         const char* value;
         const QString& message;
     } cases[] = {
-        {ftDate, 8, 0, '.', "32.01.24", data},
-        {ftDate, 8, 0, '.', "29.02.23", data},
-        {ftDate, 8, 0, '.', "5.3.24", data},
-        {ftDate, 8, 0, '.', "ab.cd.ef", data},
-        {ftDate, 8, 0, '.', "05.03.2024", size},
-        {ftNumeric, 4, 0, '.', "12345", size},
-        {ftNumeric, 4, 2, '.', "12.5", size},   // "12.50" would run into the next field
-        {ftNumeric, 6, 0, '.', "1e10", size},
-        {ftNumeric, 6, 0, '.', "-99999.9", size},
-        {ftNumeric, 6, 0, '.', "abc", data},
-        {ftNumeric, 6, 0, '.', "nan", data},
-        {ftNumeric, 6, 0, '.', "inf", data},
-        {ftNumeric, 6, 0, '.', "1e999", data},
-        {ftNumeric, 6, 0, '.', "+-5", data},
-        {ftNumeric, 6, 0, '.', "0x1F", data},
-        {ftNumeric, 6, 2, '.', "3,5", data},
-        {ftNumeric, 6, 2, ',', "1.2.3", data},
-        {ftNumeric, 6, 2, '.', "-", data},
-        {ftNumeric, 6, 2, '.', ".", data},
-        {ftNumeric, 6, 2, '.', "1 2", data},
-        {ftCharacter, 5, 0, '.', "abcdef", size},
+        {ftDate, 8, 0, '.', "32.01.24", data},   {ftDate, 8, 0, '.', "29.02.23", data},
+        {ftDate, 8, 0, '.', "5.3.24", data},     {ftDate, 8, 0, '.', "ab.cd.ef", data},
+        {ftDate, 8, 0, '.', "05.03.2024", size}, {ftNumeric, 4, 0, '.', "12345", size},
+        {ftNumeric, 4, 2, '.', "12.5", size},  // "12.50" would run into the next field
+        {ftNumeric, 6, 0, '.', "1e10", size},    {ftNumeric, 6, 0, '.', "-99999.9", size},
+        {ftNumeric, 6, 0, '.', "abc", data},     {ftNumeric, 6, 0, '.', "nan", data},
+        {ftNumeric, 6, 0, '.', "inf", data},     {ftNumeric, 6, 0, '.', "1e999", data},
+        {ftNumeric, 6, 0, '.', "+-5", data},     {ftNumeric, 6, 0, '.', "0x1F", data},
+        {ftNumeric, 6, 2, '.', "3,5", data},     {ftNumeric, 6, 2, ',', "1.2.3", data},
+        {ftNumeric, 6, 2, '.', "-", data},       {ftNumeric, 6, 2, '.', ".", data},
+        {ftNumeric, 6, 2, '.', "1 2", data},     {ftCharacter, 5, 0, '.', "abcdef", size},
         {ftLogical, 1, 0, '.', "False1", size},
     };
     WorkDir wd;
@@ -356,7 +344,7 @@ TEST(TdbfRecords, ChangesReachTheFileOnlyWhenWritten)
     EXPECT_EQ(afterReopen("stepped", [&] { t.Next(); }), QStringLiteral("stepped"));
 
     t.SetFieldData(2, QStringLiteral("appended"));
-    t.Append(); // writes the change of the previous record, then moves to the blank one
+    t.Append();  // writes the change of the previous record, then moves to the blank one
     EXPECT_EQ(t.RecNo(), 3);
     EXPECT_EQ(t.GetFieldData(2), QString());
     t.First();
@@ -455,7 +443,7 @@ TEST(TdbfPack, EmptyAndRewriteShortenTheFile)
     numberedTable(t, 3);
     t.Close();
     QByteArray b = fileBytes(kTable);
-    writeBytes(kTable, b + QByteArray(100, 'j')); // trailing junk from some other writer
+    writeBytes(kTable, b + QByteArray(100, 'j'));  // trailing junk from some other writer
     t.Open();
     t.RewriteTable();
     EXPECT_EQ(fileBytes(kTable), b);
@@ -478,7 +466,9 @@ TEST(TdbfProperties, TableNameAndExclusiveChecks)
         EXPECT_EQ(t.TableName(), QString::fromUtf8(ok));
     }
     for (const char* bad : {"a.db", "a", "a.dbf.bak", "", "dir.dbf/a", "x.dbfx"})
-        EXPECT_EQ(errorOf([&] { t.SetTableName(QString::fromUtf8(bad)); }), QStringLiteral("TableName: Недопустимый тип файла")) << bad;
+        EXPECT_EQ(errorOf([&] { t.SetTableName(QString::fromUtf8(bad)); }),
+                  QStringLiteral("TableName: Недопустимый тип файла"))
+            << bad;
 
     numberedTable(t, 1);
     EXPECT_EQ(errorOf([&] { t.SetTableName(QStringLiteral("other.dbf")); }),
@@ -500,12 +490,18 @@ TEST(TdbfDefinitions, AddFieldDefsChecks)
         const QString& result;
         int length;
     } cases[] = {
-        {ftCharacter, 0, 0, badSize, 0},      {ftCharacter, 256, 0, badSize, 0},
-        {ftCharacter, 300, 0, badSize, 0},    {ftLogical, 0, 0, badSize, 0},
-        {ftDate, 512, 0, badSize, 0},         {ftNumeric, 4, 3, badPrecision, 0},
-        {ftNumeric, 5, -1, badPrecision, 0},  {ftFloat, 13, 12, badPrecision, 0},
-        {ftNumeric, 4, 2, ok, 4},             {ftFloat, 13, 5, ok, 13},
-        {ftCharacter, 255, 9, ok, 255},       {ftLogical, 7, 3, ok, 1},
+        {ftCharacter, 0, 0, badSize, 0},
+        {ftCharacter, 256, 0, badSize, 0},
+        {ftCharacter, 300, 0, badSize, 0},
+        {ftLogical, 0, 0, badSize, 0},
+        {ftDate, 512, 0, badSize, 0},
+        {ftNumeric, 4, 3, badPrecision, 0},
+        {ftNumeric, 5, -1, badPrecision, 0},
+        {ftFloat, 13, 12, badPrecision, 0},
+        {ftNumeric, 4, 2, ok, 4},
+        {ftFloat, 13, 5, ok, 13},
+        {ftCharacter, 255, 9, ok, 255},
+        {ftLogical, 7, 3, ok, 1},
         {ftDate, 20, 0, ok, 8},
     };
     WorkDir wd;
@@ -540,7 +536,7 @@ TEST(TdbfCreateOpen, ErrorsOfTheLifecycle)
     TDBF wide;
     wide.SetTableName(QStringLiteral("w.dbf"));
     for (int i = 0; i < 16; ++i)
-        wide.AddFieldDefs(QStringLiteral("c%1").arg(i), ftCharacter, 250, 0); // 4001 bytes
+        wide.AddFieldDefs(QStringLiteral("c%1").arg(i), ftCharacter, 250, 0);  // 4001 bytes
     TDBF noFolder;
     noFolder.SetTableName(QStringLiteral("nofolder/t.dbf"));
     noFolder.AddFieldDefs(QStringLiteral("a"), ftLogical, 1, 0);

@@ -29,7 +29,7 @@ void clickFirstLink(HtmlViewer& v)
             }
     FAIL() << "no link";
 }
-} // namespace
+}  // namespace
 
 TEST(HtmlViewer, LoadsWindows1251FilesAndLines)
 {
@@ -86,7 +86,8 @@ TEST(HtmlViewer, ImagesComeFromLocalFilesOnly)
         using HtmlViewer::loadResource;
     } v;
     EXPECT_FALSE(v.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic.png"))).isNull());
-    EXPECT_TRUE(v.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://example.org/pic.png"))).isNull());
+    EXPECT_TRUE(
+        v.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://example.org/pic.png"))).isNull());
 }
 
 TEST(Fonts, WindowsFontNamesResolveToMetricCompatibleFontsWithCyrillic)

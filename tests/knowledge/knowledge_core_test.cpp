@@ -52,7 +52,7 @@ QStringList l1s(const EchoCatalogue& c)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- sections and addresses
 
@@ -81,7 +81,7 @@ TEST(Sections, BelongingTable)
     } cases[] = {
         {"nrv", "nrv", true},
         {"nrv", "news.nrv", true},
-        {"nrv", "news", false}, // level 1 of "news" is news
+        {"nrv", "news", false},  // level 1 of "news" is news
         {"news.nrv", "a.b.news.nrv", true},
         {"news.nrv", "news.nrv", true},
         {"news.nrv", "sci.nrv", false},
@@ -92,7 +92,7 @@ TEST(Sections, BelongingTable)
         {"europe.world.news.nrv", "asia.world.news.nrv", false},
         {"x.europe.world.news", "x.europe.world.news", true},
         {"x.europe.world.news", "y.europe.world.news", false},
-        {"News.nrv", "news.nrv", false}, // exact, case-sensitive
+        {"News.nrv", "news.nrv", false},  // exact, case-sensitive
         {"root", "anything.at.all", true},
     };
     for (const Case& c : cases)
@@ -108,13 +108,13 @@ TEST(Addresses, ParsingCases)
         const char* inib;
     } cases[] = {
         {"htap://abc123xyz0#news.nrv", "abc123xyz0"},
-        {"htap://abc123xyz0", ""},                   // no "#"
-        {"htap://nrv", ""},                          // a section address
-        {"http://abc123xyz0#news.nrv", ""},          // another scheme
-        {"HTAP://abc123xyz0#news.nrv", ""},          // the scheme is exact
-        {"htap://#nrv", ""},                         // empty identifier
-        {"htap://abc#def#ghi", "abc"},               // the first "#" ends it
-        {"htap://0123456789abcdefghijKLMN#x", "0123456789abcdefghij"}, // 20 characters count
+        {"htap://abc123xyz0", ""},  // no "#"
+        {"htap://nrv", ""},  // a section address
+        {"http://abc123xyz0#news.nrv", ""},  // another scheme
+        {"HTAP://abc123xyz0#news.nrv", ""},  // the scheme is exact
+        {"htap://#nrv", ""},  // empty identifier
+        {"htap://abc#def#ghi", "abc"},  // the first "#" ends it
+        {"htap://0123456789abcdefghijKLMN#x", "0123456789abcdefghij"},  // 20 characters count
         {"htap:/", ""},
         {"", ""},
     };
@@ -127,8 +127,8 @@ TEST(Addresses, ParsingCases)
 TEST(Addresses, OnlySafeIdentifiersReachAFilePath)
 {
     EXPECT_EQ(infoblockFile(qs("abc123xyz0")), qs("base/p2p/abc123xyz0.iba"));
-    for (const char* bad : {"", "../secret", "..", "a/b", "a\\b", "ABC", "abc def", "abc.iba", "abc%00", "абв",
-                            "abcdefghijklmnopqrstu"})
+    for (const char* bad :
+         {"", "../secret", "..", "a/b", "a\\b", "ABC", "abc def", "abc.iba", "abc%00", "абв", "abcdefghijklmnopqrstu"})
         EXPECT_TRUE(infoblockFile(qs(bad)).isEmpty()) << bad;
     // An address smuggling a path never opens anything, even when the target exists.
     testsupport::WorkDir wd;
@@ -155,7 +155,7 @@ TEST(Sections, NodeTextGivesTheSectionPath)
 {
     EXPECT_EQ(sectionOfNodeText(qs("Новости #news.nrv"), false), qs("news.nrv"));
     EXPECT_EQ(sectionOfNodeText(qs("#nrv"), true), qs("nrv"));
-    EXPECT_EQ(sectionOfNodeText(qs("Что угодно #x.nrv"), true), qs("nrv")); // the first node is the root
+    EXPECT_EQ(sectionOfNodeText(qs("Что угодно #x.nrv"), true), qs("nrv"));  // the first node is the root
     EXPECT_EQ(sectionOfNodeText(qs("nrv"), false), qs("nrv"));
     EXPECT_EQ(sectionOfNodeText(qs("plain"), false), qs("plain"));
     EXPECT_EQ(sectionOfNodeText(QString(), false, false), qs("nrv"));
@@ -170,7 +170,7 @@ TEST(Journal, FiftyOneOpeningsDropTheOldestAndBoundsHold)
     for (int i = 1; i <= 51; ++i)
         j.add(QStringLiteral("ib%1").arg(i, 8, 10, QLatin1Char('0')), t.addSecs(i));
     EXPECT_EQ(j.row(1).inib, qs("ib00000051"));
-    EXPECT_EQ(j.row(50).inib, qs("ib00000002")); // ib00000001 has gone
+    EXPECT_EQ(j.row(50).inib, qs("ib00000002"));  // ib00000001 has gone
     EXPECT_EQ(j.row(1).marker, qs("***"));
     EXPECT_FALSE(j.row(1).openedAt.isEmpty());
     EXPECT_EQ(j.position(), 1);
@@ -210,13 +210,13 @@ TEST(Catalogue, RecordLayoutRoundTrip)
     EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0x34);
     EXPECT_EQ(static_cast<uint8_t>(bytes[1]), 0x12);
     EXPECT_EQ(static_cast<uint8_t>(bytes[4]), 255);
-    EXPECT_EQ(bytes[5], 4);                       // length of "news"
+    EXPECT_EQ(bytes[5], 4);  // length of "news"
     EXPECT_EQ(bytes.mid(6, 4), QByteArray("news"));
-    EXPECT_EQ(bytes[38], 5);                      // "world"
-    EXPECT_EQ(bytes[71], 6);                      // "europe"
-    EXPECT_EQ(bytes[104], 4);                     // copy of L1
-    EXPECT_EQ(bytes[185], 6);                     // display name, Windows-1251 bytes
-    EXPECT_EQ(static_cast<uint8_t>(bytes[186]), 0xC5); // "Е"
+    EXPECT_EQ(bytes[38], 5);  // "world"
+    EXPECT_EQ(bytes[71], 6);  // "europe"
+    EXPECT_EQ(bytes[104], 4);  // copy of L1
+    EXPECT_EQ(bytes[185], 6);  // display name, Windows-1251 bytes
+    EXPECT_EQ(static_cast<uint8_t>(bytes[186]), 0xC5);  // "Е"
     EXPECT_EQ(bytes[314], 3);
     EXPECT_EQ(bytes[315], 7);
     EXPECT_EQ(EchoRecord::fromBytes(bytes.constData()), r);
@@ -248,7 +248,7 @@ TEST(Catalogue, OrphansHangBelowTheRootAndBlankSlotsAreSkipped)
     c.setEntries({echo("news", "world", "", "Мир"), echo("news", "world", "europe", "Европа"), echo("sci"),
                   echo("sci", "math", "algebra"), EchoRecord{}});
     const auto tree = c.buildTree();
-    ASSERT_EQ(tree.size(), 2u); // root and sci; the blank slot makes no node
+    ASSERT_EQ(tree.size(), 2u);  // root and sci; the blank slot makes no node
     // A level-3 entry with no level-2 entry in its own group goes below the root, not into the old group.
     ASSERT_EQ(tree[0].children.size(), 2u);
     EXPECT_EQ(tree[0].children[0].path, qs("world.news.nrv"));
@@ -288,7 +288,7 @@ TEST(Catalogue, MissingFileSetsLastIndexToOne)
 TEST(Catalogue, BoundedTextsWithLyingLengthBytes)
 {
     QByteArray bytes(EchoRecord::kSize, 'A');
-    bytes[5] = char(200); // a length above the 32 characters of L1
+    bytes[5] = char(200);  // a length above the 32 characters of L1
     const EchoRecord r = EchoRecord::fromBytes(bytes.constData());
     EXPECT_LE(r.l1.size(), 32);
     EXPECT_LE(r.displayName.size(), 128);
@@ -297,12 +297,12 @@ TEST(Catalogue, BoundedTextsWithLyingLengthBytes)
 TEST(Catalogue, SortTerminatesWithRepeatedLevelTwoNames)
 {
     EchoCatalogue c;
-    c.setEntries({echo("sci", "", ""), echo("sci", "world", ""), echo("news", "world", "europe"),
-                  echo("news", ""), echo("news", "world"), echo("art", "world"), echo("art"), EchoRecord{},
-                  echo("zzz")});
+    c.setEntries({echo("sci", "", ""), echo("sci", "world", ""), echo("news", "world", "europe"), echo("news", ""),
+                  echo("news", "world"), echo("art", "world"), echo("art"), EchoRecord{}, echo("zzz")});
     c.sort();
-    EXPECT_EQ(l1s(c), (QStringList{qs("art"), qs("world.art"), qs("news"), qs("world.news"),
-                                   qs("europe.world.news"), qs("sci"), qs("world.sci"), QString(), qs("zzz")}));
+    EXPECT_EQ(l1s(c),
+              (QStringList{qs("art"), qs("world.art"), qs("news"), qs("world.news"), qs("europe.world.news"), qs("sci"),
+                           qs("world.sci"), QString(), qs("zzz")}));
     // The pass stops before a blank L1, so the entry behind it stays where it was.
 }
 
@@ -338,7 +338,7 @@ TEST(Catalogue, SortGivesWhatRepeatedAdjacentSwapsGive)
             r.l1 = rnd.bounded(12) == 0 ? QString() : names[1 + static_cast<int>(rnd.bounded(6))];
             r.l2 = names[static_cast<int>(rnd.bounded(7))];
             r.l3 = names[static_cast<int>(rnd.bounded(7))];
-            r.displayName = QString::number(i); // tells equal keys apart
+            r.displayName = QString::number(i);  // tells equal keys apart
             e.push_back(r);
         }
         EchoCatalogue c;
@@ -352,7 +352,7 @@ TEST(Catalogue, SortComparesWindows1251BytesUnsigned)
 {
     EXPECT_LT(compareNames(qs("abc"), qs("abd")), 0);
     EXPECT_LT(compareNames(qs("ab"), qs("abc")), 0);
-    EXPECT_LT(compareNames(qs("z"), qs("а")), 0); // Cyrillic bytes are above 0x7F
+    EXPECT_LT(compareNames(qs("z"), qs("а")), 0);  // Cyrillic bytes are above 0x7F
     EXPECT_EQ(compareNames(qs("мир"), qs("мир")), 0);
 }
 
@@ -361,19 +361,20 @@ TEST(Catalogue, InsertFollowsTheCatalogueOrder)
     EchoCatalogue c;
     c.setEntries({echo("nrv"), echo("news"), echo("news", "world"), echo("news", "world", "europe"),
                   echo("news", "sport"), echo("sci")});
-    EXPECT_EQ(c.insert(fields("news", "world", "asia")), 4);   // after the last world entry
-    EXPECT_EQ(c.insert(fields("news", "tech")), 2);            // after the level-1 entry news
-    EXPECT_EQ(c.insert(fields("games", "cinema")), 1);         // no such L1: after entry 0
+    EXPECT_EQ(c.insert(fields("news", "world", "asia")), 4);  // after the last world entry
+    EXPECT_EQ(c.insert(fields("news", "tech")), 2);  // after the level-1 entry news
+    EXPECT_EQ(c.insert(fields("games", "cinema")), 1);  // no such L1: after entry 0
     EXPECT_EQ(c.lastEchoIndex(), 8);
-    EXPECT_EQ(l1s(c), (QStringList{qs("nrv"), qs("cinema.games"), qs("news"), qs("tech.news"), qs("world.news"),
-                                   qs("europe.world.news"), qs("asia.world.news"), qs("sport.news"), qs("sci")}));
+    EXPECT_EQ(l1s(c),
+              (QStringList{qs("nrv"), qs("cinema.games"), qs("news"), qs("tech.news"), qs("world.news"),
+                           qs("europe.world.news"), qs("asia.world.news"), qs("sport.news"), qs("sci")}));
 }
 
 TEST(Catalogue, FieldsAreCheckedAndCut)
 {
     EchoFields f = fields("news");
     f.n1 = qs("12");
-    f.n2 = qs("abc"); // not a number: 0
+    f.n2 = qs("abc");  // not a number: 0
     f.n3 = qs("255");
     f.displayName = QString(200, QLatin1Char('x'));
     f.l2 = QString(40, QLatin1Char('y'));
@@ -451,7 +452,7 @@ QStringList inibs(const ListFill& f)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(InfoblockTable, CreatedWithSixteenFields)
 {
@@ -466,7 +467,7 @@ TEST(InfoblockTable, CreatedWithSixteenFields)
     EXPECT_EQ(t.dbf().FieldName(fDateTimeUpd), qs("DATETIMEUP"));
     t.close();
     EXPECT_EQ(wd.readFile(QStringLiteral("base/baseib.dbf")).size(), 546);
-    t.openOrCreate(); // now it exists and is opened, not replaced
+    t.openOrCreate();  // now it exists and is opened, not replaced
     EXPECT_EQ(t.recordCount(), 0);
 }
 
@@ -503,7 +504,7 @@ TEST(InfoblockTable, ListFiltersBySectionAndNeverShowsDeleted)
     wd.makeDirs({QStringLiteral("base")});
     InfoblockTable t;
     t.openOrCreate();
-    EXPECT_FALSE(t.list(splitSection(qs("nrv"))).hasRecords); // an empty table: the grid stays
+    EXPECT_FALSE(t.list(splitSection(qs("nrv"))).hasRecords);  // an empty table: the grid stays
     t.append(record("aaaaaaaaa1", "nrv", "Корень"));
     t.append(record("aaaaaaaaa2", "news.nrv", "Новость"));
     t.append(record("aaaaaaaaa3", "news", "Без корня"));
@@ -514,7 +515,7 @@ TEST(InfoblockTable, ListFiltersBySectionAndNeverShowsDeleted)
     EXPECT_EQ(inibs(t.list(splitSection(qs("nrv")))),
               (QStringList{qs("aaaaaaaaa1"), qs("aaaaaaaaa2"), qs("aaaaaaaaa4"), qs("aaaaaaaaa5"), qs("aaaaaaaaa6")}));
     EXPECT_EQ(inibs(t.list(splitSection(qs("news.nrv")))),
-              (QStringList{qs("aaaaaaaaa2"), qs("aaaaaaaaa4"), qs("aaaaaaaaa6")})); // the last record too
+              (QStringList{qs("aaaaaaaaa2"), qs("aaaaaaaaa4"), qs("aaaaaaaaa6")}));  // the last record too
 
     ASSERT_TRUE(t.markDeleted(4));
     ASSERT_TRUE(t.markDeleted(6));
@@ -545,7 +546,7 @@ TEST(InfoblockTable, DeleteAfterPackUsesTheCurrentRecordNumber)
     ListFill f = t.list(splitSection(qs("nrv")));
     ASSERT_EQ(f.rows.size(), 2u);
     EXPECT_EQ(f.rows[0].inib, qs("bbbbbbbbb2"));
-    EXPECT_EQ(f.rows[0].id, qs("2")); // the stored ID is outdated
+    EXPECT_EQ(f.rows[0].id, qs("2"));  // the stored ID is outdated
     EXPECT_EQ(f.rows[0].recNo, 1);
     t.markDeleted(f.rows[0].recNo);
     EXPECT_EQ(inibs(t.list(splitSection(qs("nrv")))), QStringList{qs("bbbbbbbbb3")});
@@ -565,7 +566,7 @@ TEST(InfoblockTable, DatesAndTimeTexts)
 TEST(KnowledgeBase, OpeningAddressesAndLinks)
 {
     testsupport::WorkDir wd;
-    wd.writeFile(QStringLiteral("base/p2p/abc123xyz0.iba"), "<p>\xCF\xF0\xE8\xE2\xE5\xF2</p>\r\n"); // "Привет"
+    wd.writeFile(QStringLiteral("base/p2p/abc123xyz0.iba"), "<p>\xCF\xF0\xE8\xE2\xE5\xF2</p>\r\n");  // "Привет"
     wd.writeFile(QStringLiteral("base/p2p/k3j5x0aa11.iba"), "<p>k3</p>\r\n");
     common::FixedClock clock(QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
     KnowledgeBase kb(clock);
@@ -575,7 +576,7 @@ TEST(KnowledgeBase, OpeningAddressesAndLinks)
     EXPECT_TRUE(r.text.contains(qs("Привет")));
     EXPECT_EQ(kb.journal().row(1).inib, qs("abc123xyz0"));
 
-    r = kb.openAddress(qs("htap://abc123xyz0")); // no "#": nothing opens, no entry
+    r = kb.openAddress(qs("htap://abc123xyz0"));  // no "#": nothing opens, no entry
     EXPECT_FALSE(r.exists);
     EXPECT_EQ(kb.journal().row(2).inib, QString());
 
@@ -636,7 +637,7 @@ TEST(StarterBase, BuildsTableCatalogueAndFilesFromTheSources)
     for (const ListRow& row : all.rows) {
         t.goTo(row.recNo);
         const InfoblockRecord rec = t.current();
-        EXPECT_TRUE(sectionPaths.contains(rec.dir)) << rec.dir.toStdString(); // filed in a real section
+        EXPECT_TRUE(sectionPaths.contains(rec.dir)) << rec.dir.toStdString();  // filed in a real section
         EXPECT_EQ(rec.id.toInt(), row.recNo);
         const OpenResult file = KnowledgeBase::readInfoblock(row.inib);
         ASSERT_TRUE(file.exists) << row.inib.toStdString();
@@ -662,7 +663,8 @@ TEST(StarterBase, MalformedSourcesAreRefusedWithTheLine)
     EXPECT_THROW(parseCatalogueText(qs("  orphan Без родителя\n")), common::Error);
     EXPECT_THROW(parseCatalogueText(qs("it\n")), common::Error);
     EXPECT_THROW(parseInfoblockList(qs("BAD/ID | 2 | nrv | 2024-01-01 10:00 | x | y\n"), QString()), common::Error);
-    const auto recs = parseCatalogueText(qs("# comment\nit ИТ\n  soft Программы\n    linux Linux\n  net Сети\nnews Новости\n"));
+    const auto recs =
+        parseCatalogueText(qs("# comment\nit ИТ\n  soft Программы\n    linux Linux\n  net Сети\nnews Новости\n"));
     ASSERT_EQ(recs.size(), 5u);
     EXPECT_EQ(recs[2].sectionPath(), qs("linux.soft.it.nrv"));
     EXPECT_EQ(EchoCatalogue::numbersText(recs[3]), qs("01/02/00"));

@@ -29,7 +29,7 @@ using knowledge_ui::KnowledgeTab;
 
 namespace {
 
-template <class T>
+template<class T>
 T* find(QWidget* root, const char* name)
 {
     T* w = root->findChild<T*>(QString::fromLatin1(name));
@@ -38,10 +38,7 @@ T* find(QWidget* root, const char* name)
     return w;
 }
 
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton);
-}
+void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
 // An item view takes a double click only after a press on the same item.
 void doubleClick(QWidget* viewport, QPoint p)
@@ -144,12 +141,12 @@ protected:
     html_viewer::HtmlViewer* viewer = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TabTest, StartUpShowsTheShippedCatalogueAndTheWholeBase)
 {
     start();
-    ASSERT_EQ(tree->topLevelItemCount(), 9); // the root and eight categories
+    ASSERT_EQ(tree->topLevelItemCount(), 9);  // the root and eight categories
     EXPECT_EQ(tree->topLevelItem(0)->text(0), qs("#nrv"));
     EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
     EXPECT_TRUE(nodeEndingWith(tree, qs("#chat.norvane.it.nrv")));
@@ -189,7 +186,7 @@ TEST_F(TabTest, SelectingASectionFillsTheList)
     clickNode(tree, nodeEndingWith(tree, qs("#politic.nrv")));
     EXPECT_EQ(list->rowCount(), 1);
     EXPECT_EQ(column(1), QStringList{QString()});
-    clickRow(0); // an empty row opens nothing
+    clickRow(0);  // an empty row opens nothing
     EXPECT_TRUE(shown().isEmpty());
 
     clickNode(tree, tree->topLevelItem(0));
@@ -228,10 +225,10 @@ TEST_F(TabTest, LinksOpenOtherInfoblocksAndKeepTheTablesRecord)
     EXPECT_EQ(kb->journal().row(1).inib, qs("nrvtabs002"));
     EXPECT_EQ(kb->journal().row(2).inib, qs("nrvstart01"));
 
-    clickLink(qs("начал")); // back to the start page by its link
+    clickLink(qs("начал"));  // back to the start page by its link
     EXPECT_TRUE(shown().startsWith(qs("Добро пожаловать")));
     const QString before = shown();
-    clickLink(qs("Наверх")); // "#top" stays in the document
+    clickLink(qs("Наверх"));  // "#top" stays in the document
     EXPECT_EQ(shown(), before);
     EXPECT_EQ(kb->journal().row(1).inib, qs("nrvstart01"));
     EXPECT_EQ(kb->journal().row(4).inib, QString());
@@ -249,14 +246,14 @@ TEST_F(TabTest, BackAndForwardWalkTheJournalWithoutAddingEntries)
     EXPECT_TRUE(shown().startsWith(qs("Чат и каналы")));
     click(forward);
     EXPECT_EQ(url->text(), qs("htap://nrvstart01#nrv"));
-    click(forward); // an empty row: nothing changes but the position
+    click(forward);  // an empty row: nothing changes but the position
     EXPECT_EQ(url->text(), qs("htap://nrvstart01#nrv"));
     EXPECT_EQ(kb->journal().position(), 4);
     click(back);
     click(back);
     click(back);
     EXPECT_EQ(url->text(), qs("htap://nrvcoin006#nrv"));
-    click(back); // stops at row 1
+    click(back);  // stops at row 1
     EXPECT_EQ(kb->journal().position(), 1);
     EXPECT_TRUE(shown().startsWith(qs("Монеты и транзакции")));
     EXPECT_EQ(kb->journal().row(4).inib, QString());
@@ -271,7 +268,7 @@ TEST_F(TabTest, FiftyOneOpeningsThroughTheListKeepFiftyRows)
     auto* journal = find<QTableWidget>(tab.get(), "SG_Journal");
     EXPECT_EQ(journal->rowCount(), 50);
     EXPECT_EQ(journal->item(0, 0)->text(), column(1)[50 % 7]);
-    EXPECT_EQ(journal->item(49, 0)->text(), column(1)[1]); // opening 0 has gone
+    EXPECT_EQ(journal->item(49, 0)->text(), column(1)[1]);  // opening 0 has gone
     for (int i = 0; i < 60; ++i)
         click(find<QAbstractButton>(tab.get(), "SpeedButton8"));
     EXPECT_EQ(kb->journal().position(), 50);
@@ -312,7 +309,7 @@ TEST_F(TabTest, DeleteHidesTheRecordAndPackRemovesIt)
     EXPECT_EQ(rowOf("nrvchat004"), -1);
     EXPECT_EQ(list->rowCount(), 6);
     EXPECT_EQ(kb->table().recordCount(), 7);
-    EXPECT_TRUE(wd.readFile(QStringLiteral("base/p2p/nrvchat004.iba")).size() > 0); // the file stays
+    EXPECT_TRUE(wd.readFile(QStringLiteral("base/p2p/nrvchat004.iba")).size() > 0);  // the file stays
     tab->packDatabase();
     EXPECT_EQ(kb->table().recordCount(), 6);
     EXPECT_EQ(list->rowCount(), 6);
@@ -345,8 +342,9 @@ TEST_F(TabTest, CompactViewListsNamesInColumnsAndStillOpens)
     EXPECT_EQ(names.size(), 7);
     EXPECT_EQ(names.last(), qs("Вышла бета-версия терминала 2.02"));
 
-    const QModelIndex coins = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
-                                                   qs("Монеты и транзакции"), 1, Qt::MatchExactly | Qt::MatchWrap)
+    const QModelIndex coins = list->model()
+                                  ->match(list->model()->index(0, 0), Qt::DisplayRole, qs("Монеты и транзакции"), 1,
+                                          Qt::MatchExactly | Qt::MatchWrap)
                                   .value(0);
     if (!coins.isValid()) {
         // Search every cell: match() looks in one column only.
@@ -410,7 +408,7 @@ TEST_F(TabTest, LayoutButtons)
     int sum = 0;
     for (int c = 0; c < 7; ++c)
         sum += list->columnWidth(c);
-    EXPECT_NEAR(sum, list->viewport()->width(), 1); // re-laid out for the wider list
+    EXPECT_NEAR(sum, list->viewport()->width(), 1);  // re-laid out for the wider list
     click(find<QAbstractButton>(tab.get(), "SpeedButton36"));
     EXPECT_TRUE(find<QWidget>(tab.get(), "PageControl1")->isVisible());
 
@@ -439,7 +437,8 @@ TEST_F(TabTest, RatingGridCountsClicksAndShadesByTheLargest)
     ASSERT_EQ(rating->columnCount(), 5);
     ASSERT_EQ(rating->rowCount(), 6);
     const auto clickCell = [rating](int r, int c) {
-        QTest::mouseClick(rating->viewport(), Qt::LeftButton, {}, rating->visualRect(rating->model()->index(r, c)).center());
+        QTest::mouseClick(rating->viewport(), Qt::LeftButton, {},
+                          rating->visualRect(rating->model()->index(r, c)).center());
     };
     clickCell(3, 2);
     clickCell(3, 2);
@@ -448,7 +447,7 @@ TEST_F(TabTest, RatingGridCountsClicksAndShadesByTheLargest)
     EXPECT_EQ(kb->rating().count(0, 0), 1);
     EXPECT_EQ(kb->rating().maximum(), 2);
     EXPECT_EQ(kb->rating().greyLevel(2, 3), 0);
-    EXPECT_EQ(kb->rating().greyLevel(0, 0), 127); // 255 - round(127.5), halves to even
+    EXPECT_EQ(kb->rating().greyLevel(0, 0), 127);  // 255 - round(127.5), halves to even
     EXPECT_EQ(kb->rating().greyLevel(4, 5), 255);
     // The most-clicked cell is drawn black.
     const QImage img = rating->viewport()->grab().toImage();
@@ -563,7 +562,7 @@ protected:
     QTableWidget* grid = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(EditorTest, FillTimerFillsTheGridOnceAfterFiveSeconds)
 {
@@ -622,9 +621,10 @@ TEST_F(EditorTest, ButtonsEditSortAndSaveTheCatalogue)
     QStringList order;
     for (int r = 0; r < grid->rowCount(); ++r)
         order << grid->item(r, 3)->text() + QLatin1Char('/') + grid->item(r, 2)->text() + QLatin1Char('/')
-                     + grid->item(r, 1)->text();
-    EXPECT_EQ(order, (QStringList{qs("news//"), qs("news/world/"), qs("news/world/asia"), qs("news/world/europe"),
-                                  qs("sci//"), qs("sci/world/")}));
+                + grid->item(r, 1)->text();
+    EXPECT_EQ(order,
+              (QStringList{qs("news//"), qs("news/world/"), qs("news/world/asia"), qs("news/world/europe"), qs("sci//"),
+                           qs("sci/world/")}));
 
     pressButton("Сохранить");
     EXPECT_EQ(wd.readFile(QStringLiteral("base/echocat.dat")).size(), 6 * 316);

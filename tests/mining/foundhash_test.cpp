@@ -44,7 +44,7 @@ private:
     qint64 m_capacity;
 };
 
-} // namespace
+}  // namespace
 
 TEST(FoundHashRecord, ByteLayout)
 {
@@ -115,7 +115,8 @@ TEST(FoundHashFile, ReaderStopsAtTheLastWholeRecord)
         int records;
         int trailing;
     };
-    for (const Case c : {Case{0, 0, 0}, Case{20, 0, 20}, Case{48, 1, 0}, Case{4096, 85, 16}, Case{48 * 9 + 47, 9, 47}}) {
+    for (const Case c :
+         {Case{0, 0, 0}, Case{20, 0, 20}, Case{48, 1, 0}, Case{4096, 85, 16}, Case{48 * 9 + 47, 9, 47}}) {
         QByteArray data(c.bytes, 'x');
         QBuffer buf(&data);
         buf.open(QIODevice::ReadOnly);

@@ -54,7 +54,7 @@ Words128 referenceMinerHash(THashCart& h, const Words128& key)
     return h.hashWords();
 }
 
-} // namespace
+}  // namespace
 
 TEST(HashCart, KnownAnswers)
 {
@@ -76,7 +76,8 @@ TEST(HashCart, KnownAnswers)
         {pattern100(), 16, "515d7c50f0b35375e2a1f9a395d09603"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(hashOf(c.input, c.rounds), QByteArray(c.hash)) << "length " << c.input.size() << " rounds " << c.rounds;
+        EXPECT_EQ(hashOf(c.input, c.rounds), QByteArray(c.hash))
+            << "length " << c.input.size() << " rounds " << c.rounds;
 }
 
 TEST(HashCart, InputEdgeCases)
@@ -212,8 +213,7 @@ TEST(BlockCipher, ScheduleMatchesSelectorsAndRotations)
 }
 
 class MinerHasherCode : public ::testing::TestWithParam<TMinerHasher::LaneCode>
-{
-};
+{ };
 
 TEST_P(MinerHasherCode, MatchesPlainHashOnManyKeys)
 {
@@ -229,8 +229,8 @@ TEST_P(MinerHasherCode, MatchesPlainHashOnManyKeys)
     };
     std::vector<Run> runs = {
         {{0, 0, 0, 0}, 2000},
-        {{0xFFFFFFF8u, 7, 0, 0}, 40},                     // W0 wraps into W1 inside a batch
-        {{0xFFFFFFF5u, 0xFFFFFFFFu, 3, 0}, 37},           // W1 wraps: the cipher key changes mid-run
+        {{0xFFFFFFF8u, 7, 0, 0}, 40},  // W0 wraps into W1 inside a batch
+        {{0xFFFFFFF5u, 0xFFFFFFFFu, 3, 0}, 37},  // W1 wraps: the cipher key changes mid-run
         {{0xFFFFFFFEu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}, 5},  // wraps to zero
         {{1, 0, 0, 0}, 1},
     };

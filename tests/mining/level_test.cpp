@@ -58,15 +58,20 @@ uint32_t interesting(Rng32& rng)
     const int k = static_cast<int>(rng() % 33);
     const uint32_t p = k == 32 ? 0 : 1u << k;
     switch (rng() % 5) {
-    case 0: return p - 1;
-    case 1: return p;
-    case 2: return p - 2;
-    case 3: return 0;
-    default: return rng() >> (rng() % 32);
+    case 0:
+        return p - 1;
+    case 1:
+        return p;
+    case 2:
+        return p - 2;
+    case 3:
+        return 0;
+    default:
+        return rng() >> (rng() % 32);
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(HashLevel, LevelOfTable)
 {
@@ -103,12 +108,8 @@ TEST(HashLevel, LeadingZeroBitsTable)
     };
     const Case cases[] = {
         {{0, 1, 0, 0}, 95},  // W3 = 0, W2 = 0, W1 = 1
-        {{0, 0, 0, 0xFFFFFFFFu}, 0},
-        {{0, 0, 0, 0x7FFFFFFFu}, 1},
-        {{0, 0, 0, 0x0FFFFFFFu}, 4},
-        {{0, 0, 0, 0x00100000u}, 11},
-        {{0, 0, 0x7FFFFFFFu, 0}, 33},
-        {{1, 0, 0, 0}, 127},
+        {{0, 0, 0, 0xFFFFFFFFu}, 0},  {{0, 0, 0, 0x7FFFFFFFu}, 1},  {{0, 0, 0, 0x0FFFFFFFu}, 4},
+        {{0, 0, 0, 0x00100000u}, 11}, {{0, 0, 0x7FFFFFFFu, 0}, 33}, {{1, 0, 0, 0}, 127},
         {{0, 0, 0, 0}, 128},
     };
     for (const Case& c : cases) {

@@ -14,7 +14,7 @@ namespace {
 quint32 u32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
 quint16 u16(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
 
-} // namespace
+}  // namespace
 
 TEST(Tone, HeaderOfTheImage)
 {

@@ -14,10 +14,7 @@ WorkDir::WorkDir() : m_previous(QDir::currentPath())
         throw std::runtime_error("cannot enter a temporary working folder");
 }
 
-WorkDir::~WorkDir()
-{
-    QDir::setCurrent(m_previous);
-}
+WorkDir::~WorkDir() { QDir::setCurrent(m_previous); }
 
 void WorkDir::makeDirs(const QStringList& relativeDirs) const
 {
@@ -45,8 +42,7 @@ QByteArray WorkDir::readFile(const QString& relativePath) const
 void WorkDir::copySkeleton() const
 {
     const QString root = sourcePath(QStringLiteral("skeleton"));
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo fi(it.next());
         const QString rel = QDir(root).relativeFilePath(fi.filePath());
@@ -65,4 +61,4 @@ QString sourcePath(const QString& relative)
     return QDir(root).filePath(relative);
 }
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -34,4 +34,4 @@ private:
 // Path of a file in the source tree, e.g. sourcePath("skeleton").
 QString sourcePath(const QString& relative);
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -20,7 +20,7 @@ bool waitIdle(const TessaryController& c)
     return QTest::qWaitFor([&] { return !c.isBusy(); }, 30000);
 }
 
-} // namespace
+}  // namespace
 
 TEST(TessaryController, LoadSortListWithProgressTonesAndMemo)
 {
@@ -52,7 +52,8 @@ TEST(TessaryController, LoadSortListWithProgressTonesAndMemo)
     QStringList lines;
     for (const auto& m : memo)
         lines << m[0].toString();
-    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("newhashs/zz.dat: 50 байт"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("newhashs/zz.dat: 50 байт")))
+        << lines.join(u'\n').toStdString();
     // One tone for the whole quick load, not 41: at most one per gap.
     ASSERT_EQ(sound.played().size(), 1);
     EXPECT_EQ(sound.played()[0], mining::ToneWave(500, 10, 100));

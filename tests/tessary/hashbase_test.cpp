@@ -49,7 +49,7 @@ qint64 bubbleSort(std::vector<Loaded>& v)
     return passes;
 }
 
-} // namespace
+}  // namespace
 
 TEST(HashBase, TableOf257SlotsGives255Entries)
 {
@@ -217,8 +217,7 @@ TEST(HashBase, ListingStartsAt127AndReloadForgetsOldLevels)
 }
 
 class SortLikeBubble : public ::testing::TestWithParam<int>
-{
-};
+{ };
 
 TEST_P(SortLikeBubble, SameOrderAndPassCount)
 {
@@ -231,12 +230,24 @@ TEST_P(SortLikeBubble, SameOrderAndPassCount)
     for (int i = 0; i < n; ++i) {
         const uint32_t x = static_cast<uint32_t>(rng());
         switch (kind) {
-        case 0: hashes << hashOfLevel(15 + int(x % 12), x); break;
-        case 1: hashes << hashOfLevel(18, x % 5); break;
-        case 2: hashes << Words128{uint32_t(i), 0, 0, 0x10}; break;
-        case 3: hashes << Words128{uint32_t(n - i), 0, 0, 0x10}; break;
-        case 4: hashes << hashOfLevel(17, 42); break;
-        default: hashes << (i == n - 1 ? Words128{1, 0, 0, 0} : Words128{uint32_t(i), 0, 0, 0x10}); break;
+        case 0:
+            hashes << hashOfLevel(15 + int(x % 12), x);
+            break;
+        case 1:
+            hashes << hashOfLevel(18, x % 5);
+            break;
+        case 2:
+            hashes << Words128{uint32_t(i), 0, 0, 0x10};
+            break;
+        case 3:
+            hashes << Words128{uint32_t(n - i), 0, 0, 0x10};
+            break;
+        case 4:
+            hashes << hashOfLevel(17, 42);
+            break;
+        default:
+            hashes << (i == n - 1 ? Words128{1, 0, 0, 0} : Words128{uint32_t(i), 0, 0, 0x10});
+            break;
         }
     }
     testsupport::WorkDir wd;
@@ -277,7 +288,8 @@ TEST(HashBase, PassCountOfSmallLists)
         qint64 passes;
     };
     const Case cases[] = {
-        {{}, 1}, {{5}, 1}, {{1, 2, 3}, 1}, {{2, 1}, 2}, {{3, 2, 1}, 3}, {{2, 3, 1}, 2}, {{9, 1, 2, 3, 4}, 5}, {{2, 2, 1}, 2},
+        {{}, 1},        {{5}, 1},       {{1, 2, 3}, 1},       {{2, 1}, 2},
+        {{3, 2, 1}, 3}, {{2, 3, 1}, 2}, {{9, 1, 2, 3, 4}, 5}, {{2, 2, 1}, 2},
     };
     for (const Case& c : cases) {
         std::vector<Loaded> v;
@@ -286,7 +298,8 @@ TEST(HashBase, PassCountOfSmallLists)
             v.push_back({{uint32_t(i), 0, 0, 0}, {0, 0, 0, c.hashes[i]}, 0});
             sorted.push_back({{uint32_t(i), 0, 0, 0}, {0, 0, 0, c.hashes[i]}, uint32_t(i)});
         }
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.hash[3] < b.hash[3]; });
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Entry& a, const Entry& b) { return a.hash[3] < b.hash[3]; });
         EXPECT_EQ(bubblePassCount(sorted), c.passes);
         EXPECT_EQ(bubbleSort(v), c.passes);
     }

@@ -27,7 +27,7 @@ void writeBase(const testsupport::WorkDir& wd)
                  table({hashOfLevel(7, 1), hashOfLevel(19, 2), hashOfLevel(20, 9), hashOfLevel(20, 3)}));
 }
 
-} // namespace
+}  // namespace
 
 TEST(TessaryReport, ListsLevelsForScripts)
 {

@@ -49,4 +49,4 @@ inline QByteArray table(const QList<Words128>& hashes, uint32_t firstKey = 1)
     return t;
 }
 
-} // namespace tessarytest
+}  // namespace tessarytest

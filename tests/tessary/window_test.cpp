@@ -1,8 +1,8 @@
 // The coin generator's window, driven by clicks under the offscreen platform.
 #include "tessary/ui/tessarywindow.h"
 
-#include "tessary/core/controller.h"
 #include "platform/sound.h"
+#include "tessary/core/controller.h"
 #include "tests/support/workdir.h"
 #include "tests/tessary/tables.h"
 
@@ -21,13 +21,13 @@ using namespace tessarytest;
 
 namespace {
 
-template <typename T>
+template<typename T>
 T* child(QWidget& w, const char* name)
 {
     return w.findChild<T*>(QString::fromLatin1(name));
 }
 
-} // namespace
+}  // namespace
 
 TEST(TessaryWindow, Layout)
 {
