@@ -1,27 +1,24 @@
-// The one place where errors meet the user: the standard error message box.
+// The standard error message box: where errors meet the user.
 #pragma once
 
 #include <QApplication>
 #include <QString>
-#include <QStringList>
-#include <functional>
 
 namespace app {
 
 class ErrorReporter
 {
 public:
-    using Sink = std::function<void(const QString&)>;
-
+    // Makes the box the program's reporter (common::reportError ends here).
+    static void install();
     // Shows one error. While a box is open, further errors are collected and
     // shown together when it closes, so a burst never stacks modal boxes.
-    static void report(const QString& text);
-    // Tests and headless runs replace the box; nullptr restores it.
-    static void setSink(Sink sink);
+    static void show(const QString& text);
 };
 
-// QApplication that routes exceptions escaping an event handler or timer to
-// the error box instead of ending the process.
+// QApplication with a last-resort net: handlers catch their own errors
+// (common::guarded); one that escapes anyway is reported instead of ending the
+// process.
 class NorvaneApplication : public QApplication
 {
 public:

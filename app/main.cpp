@@ -13,6 +13,7 @@
 #include "app/windows.h"
 #include "knowledge/ui/direditform.h"
 #include "knowledge/ui/selecho.h"
+#include "platform/sound_alsa.h"
 #include "platform/version.h"
 
 namespace {
@@ -51,7 +52,10 @@ int main(int argc, char** argv)
     if (qtRussian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         application.installTranslator(&qtRussian);
 
+    app::ErrorReporter::install();
+    platform::AlsaSoundOutput sound;
     app::TMainForm::Options options;
+    options.sound = &sound;
     options.firstArgument = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     app::TMainForm main(options);
 

@@ -21,10 +21,12 @@
 #include "app/windows.h"
 #include "common/dates.h"
 #include "common/errors.h"
+#include "common/guard.h"
 #include "knowledge/knowledgebase.h"
 #include "knowledge/ui/knowledgetab.h"
 #include "platform/keystate.h"
 #include "platform/runmarker.h"
+#include "platform/sound.h"
 
 static void initResources() { Q_INIT_RESOURCE(norvane); }
 
@@ -40,8 +42,6 @@ QToolButton* toggle(const QString& name, const QString& text, bool down, QWidget
     b->setChecked(down);
     return b;
 }
-
-void reportError(const std::exception& e) { ErrorReporter::report(common::errorText(e)); }
 
 QWidget* pendingPage(const QString& text)
 {
@@ -66,6 +66,10 @@ TMainForm::TMainForm(const Options& options, QWidget* parent)
     if (!m_options.atoms) {
         m_ownAtoms = std::make_unique<platform::GlobalAtoms>();
         m_options.atoms = m_ownAtoms.get();
+    }
+    if (!m_options.sound) {
+        m_ownSound = std::make_unique<platform::SilentSoundOutput>();
+        m_options.sound = m_ownSound.get();
     }
     m_runMarker = std::make_unique<platform::RunMarker>(*m_options.atoms);
     m_kb = std::make_unique<knowledge::KnowledgeBase>(m_clock);
@@ -158,7 +162,7 @@ void TMainForm::buildTabs()
     m_frameToggles << m_knowledgeTab->frameToggle();
     connect(
         m_knowledgeTab, &knowledge_ui::KnowledgeTab::errorReported, this,
-        [](const QString& text) { ErrorReporter::report(text); }, Qt::QueuedConnection);
+        [](const QString& text) { common::reportError(text); }, Qt::QueuedConnection);
     sheet(1)->layout()->addWidget(pendingPage(QStringLiteral("Контакты")));
     {
         auto* bar = new QHBoxLayout;
@@ -202,9 +206,9 @@ void TMainForm::buildTimers()
         t->setProperty("enabledAtStart", d.enabled);
         m_timers.push_back(t);
     }
-    connect(timer(QStringLiteral("BaseTimer")), &QTimer::timeout, this, &TMainForm::BaseTimerTimer);
-    connect(timer(QStringLiteral("Timer3")), &QTimer::timeout, this, &TMainForm::Timer3Timer);
-    connect(timer(QStringLiteral("Timer2")), &QTimer::timeout, this, &TMainForm::Timer2Timer);
+    connect(timer(QStringLiteral("BaseTimer")), &QTimer::timeout, this, common::guarded(this, &TMainForm::BaseTimerTimer));
+    connect(timer(QStringLiteral("Timer3")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer3Timer));
+    connect(timer(QStringLiteral("Timer2")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer2Timer));
 }
 
 QTimer* TMainForm::timer(const QString& name) const
@@ -326,7 +330,7 @@ void TMainForm::declareShutdown()
     s.declare(4, QStringLiteral("save hash results, chat log, day and blog exports"));
     s.add(4, [this] {
         if (m_knowledgeTab->saveOnExit())
-            m_exitSaves.runAll(reportError);
+            m_exitSaves.runAll([](const std::exception& e) { common::reportError(e); });
     });
     s.declare(5, QStringLiteral("close the tables"));
     s.add(5, [this] { m_knowledgeTab->closeTables(); });
@@ -346,7 +350,7 @@ void TMainForm::runStartup()
         m_startup.run();
     } catch (const std::exception& e) {
         // The remaining steps are skipped; the window opens with what is ready.
-        reportError(e);
+        common::reportError(e);
     }
     for (QTimer* t : m_timers)
         if (t->property("enabledAtStart").toBool())
@@ -449,7 +453,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
         m_shutDown = true;
         for (QTimer* t : m_timers)
             t->stop();
-        m_shutdown.runAll(reportError);
+        m_shutdown.runAll([](const std::exception& e) { common::reportError(e); });
         m_tray->hide();
     }
     event->accept();

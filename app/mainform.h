@@ -30,6 +30,7 @@ namespace platform {
 class GlobalAtoms;
 class KeyState;
 class RunMarker;
+class SoundOutput;
 }  // namespace platform
 
 namespace app {
@@ -67,6 +68,7 @@ public:
         QString firstArgument;  // the first command-line argument
         platform::GlobalAtoms* atoms = nullptr;  // default: the user's marker table
         bool trayAllowed = true;  // tests may keep the window out of the tray
+        platform::SoundOutput* sound = nullptr;  // every tone of the program; default: silence
     };
 
     explicit TMainForm(const Options& options, QWidget* parent = nullptr);
@@ -84,6 +86,7 @@ public:
     TAboutF* about() const { return m_about; }
     QTimer* timer(const QString& name) const;
     const Sequence& startup() const { return m_startup; }
+    platform::SoundOutput& sound() const { return *m_options.sound; }
     const Sequence& shutdownOrder() const { return m_shutdown; }
     uint32_t ctq() const { return m_ctq; }
     uint32_t quantumOfDay() const { return m_quantumOfDay; }
@@ -137,6 +140,7 @@ private:
     bool m_startupRequest = true;
 
     std::unique_ptr<platform::GlobalAtoms> m_ownAtoms;
+    std::unique_ptr<platform::SoundOutput> m_ownSound;
     std::unique_ptr<platform::RunMarker> m_runMarker;
     platform::KeyState* m_keys = nullptr;
 

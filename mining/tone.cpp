@@ -62,9 +62,4 @@ void PlayTone(platform::SoundOutput& output, int frequency, int durationMs, uint
     output.playWave(ToneWave(frequency, durationMs, volume));
 }
 
-void PlayTone(int frequency, int durationMs, uint8_t volume)
-{
-    PlayTone(platform::soundOutput(), frequency, durationMs, volume);
-}
-
 }  // namespace mining

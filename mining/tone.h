@@ -35,10 +35,9 @@ public:
 // to the byte range. Raises ToneRangeError above kToneMaxFrequency.
 QByteArray ToneWave(int frequency, int durationMs, uint8_t volume);
 
-// Plays the tone and returns when it has finished (through the process's sound
-// output unless one is given). Too high a frequency raises ToneRangeError and
-// plays nothing; a machine without sound stays silent.
-void PlayTone(int frequency, int durationMs, uint8_t volume);
+// Plays the tone on `output` and returns when it has finished. Too high a
+// frequency raises ToneRangeError and plays nothing; a machine without sound
+// stays silent.
 void PlayTone(platform::SoundOutput& output, int frequency, int durationMs, uint8_t volume);
 
 }  // namespace mining

@@ -1,4 +1,5 @@
-// Sound output: plays an in-memory WAVE image synchronously.
+// Sound output: plays an in-memory WAVE image synchronously. The program owns
+// its output (the machine's device, see sound_alsa.h) and hands it to whoever plays.
 #pragma once
 
 #include <QByteArray>
@@ -16,12 +17,11 @@ public:
     virtual bool playWave(const QByteArray& waveImage) = 0;
 };
 
-// The machine's sound device through ALSA. Where no device exists (servers, CI)
-// it stays silent: playWave returns false at once without a word on the terminal.
-class AlsaSoundOutput : public SoundOutput
+// Plays nothing; for programs and tests that want silence.
+class SilentSoundOutput : public SoundOutput
 {
 public:
-    bool playWave(const QByteArray& waveImage) override;
+    bool playWave(const QByteArray&) override { return false; }
 };
 
 // Keeps what would have been played; for tests and headless runs.
@@ -44,10 +44,5 @@ private:
     mutable std::mutex m_mutex;
     QList<QByteArray> m_played;
 };
-
-// The process's sound output (ALSA unless replaced). Replacing is meant for
-// start-up and tests; pass nullptr to return to ALSA.
-SoundOutput& soundOutput();
-void setSoundOutput(SoundOutput* output);
 
 }  // namespace platform

@@ -1,16 +1,13 @@
 // ALSA playback of in-memory WAVE images.
-#include "platform/sound.h"
+#include "platform/sound_alsa.h"
 
 #include <alsa/asoundlib.h>
 
 #include <QtEndian>
-#include <atomic>
 #include <cstring>
 
 namespace platform {
 namespace {
-
-std::atomic<SoundOutput*> g_override{nullptr};
 
 // ALSA prints its own complaints to stderr; a missing device is normal here.
 void silentErrorHandler(const char*, int, const char*, int, const char*, ...) { }
@@ -88,14 +85,5 @@ bool AlsaSoundOutput::playWave(const QByteArray& waveImage)
     snd_pcm_close(pcm);
     return ok;
 }
-
-SoundOutput& soundOutput()
-{
-    static AlsaSoundOutput alsa;
-    SoundOutput* o = g_override.load();
-    return o ? *o : alsa;
-}
-
-void setSoundOutput(SoundOutput* output) { g_override.store(output); }
 
 }  // namespace platform

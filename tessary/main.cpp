@@ -1,7 +1,7 @@
 // Tessary, the coin generator: its window, or with --report a listing for scripts.
 #include "common/paths.h"
 #include "mining/foundhash.h"
-#include "platform/sound.h"
+#include "platform/sound_alsa.h"
 #include "platform/version.h"
 #include "tessary/core/controller.h"
 #include "tessary/core/report.h"
@@ -60,7 +60,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     describe(parser, app);
     parser.process(app);
-    tessary::TessaryController controller(folder, platform::soundOutput());
+    platform::AlsaSoundOutput sound;
+    tessary::TessaryController controller(folder, sound);
     tessary::TessaryWindow window(controller);
     window.show();
     return app.exec();

@@ -7,11 +7,12 @@
 
 #include "app/errorreporter.h"
 #include "common/errors.h"
+#include "common/guard.h"
 
 TEST(ErrorNet, HandlerAndTimerExceptionsAreReportedAndTheLoopGoesOn)
 {
     QStringList reported;
-    app::ErrorReporter::setSink([&](const QString& t) { reported << t; });
+    common::ScopedErrorHandler sink([&](const QString& t) { reported << t; });
 
     QPushButton button;
     QObject::connect(&button, &QPushButton::clicked,
@@ -32,7 +33,6 @@ TEST(ErrorNet, HandlerAndTimerExceptionsAreReportedAndTheLoopGoesOn)
     EXPECT_EQ(reported.first(), QStringLiteral("Ошибка в обработчике"));
     EXPECT_GT(ticks, 2);  // the timer kept firing after its first failure
     EXPECT_EQ(reported.count(QStringLiteral("timer failed")), ticks);
-    app::ErrorReporter::setSink(nullptr);
 }
 
 int main(int argc, char** argv)

@@ -15,6 +15,7 @@
 #include "app/mainform.h"
 #include "app/windows.h"
 #include "common/errors.h"
+#include "common/guard.h"
 #include "platform/runmarker.h"
 #include "tests/support/workdir.h"
 #include <QLabel>
@@ -32,13 +33,9 @@ protected:
     platform::GlobalAtoms atoms{atomDir.path()};
     common::FixedClock clock{QDateTime(QDate(2025, 4, 13), QTime(11, 59))};
     QStringList errors;
+    common::ScopedErrorHandler errorSink{[this](const QString& t) { errors << t; }};
 
-    void SetUp() override
-    {
-        wd.copySkeleton();
-        ErrorReporter::setSink([this](const QString& t) { errors << t; });
-    }
-    void TearDown() override { ErrorReporter::setSink(nullptr); }
+    void SetUp() override { wd.copySkeleton(); }
 
     std::unique_ptr<TMainForm> make(const QString& arg = {})
     {
@@ -234,14 +231,14 @@ TEST(ErrorReporterTest, OneBoxAtATimeAndLaterErrorsFollowIt)
                 auto* box = static_cast<QMessageBox*>(w);
                 seen << box->text();
                 if (rounds++ == 0)
-                    ErrorReporter::report(QStringLiteral("вторая"));
+                    ErrorReporter::show(QStringLiteral("вторая"));
                 box->accept();
             }
         if (rounds < 2)
             QTimer::singleShot(20, closer);
     };
     QTimer::singleShot(20, closer);
-    ErrorReporter::report(QStringLiteral("первая"));
+    ErrorReporter::show(QStringLiteral("первая"));
     QTest::qWait(300);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("первая"), QStringLiteral("вторая")}));
 }

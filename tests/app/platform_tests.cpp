@@ -7,7 +7,7 @@
 
 #include "platform/keystate.h"
 #include "platform/runmarker.h"
-#include "platform/sound.h"
+#include "platform/sound_alsa.h"
 
 TEST(RunMarker, SecondInstanceReplacesAndFirstToExitRemoves)
 {
@@ -51,9 +51,4 @@ TEST(Sound, SilentWithoutADeviceAndCapturableInTests)
 {
     platform::AlsaSoundOutput alsa;
     EXPECT_FALSE(alsa.playWave(QByteArray("not a wave")));
-    platform::CapturingSoundOutput cap;
-    platform::setSoundOutput(&cap);
-    platform::soundOutput().playWave(QByteArray("RIFF"));
-    platform::setSoundOutput(nullptr);
-    EXPECT_EQ(cap.played().size(), 1);
 }

@@ -93,11 +93,4 @@ TEST(Tone, PlaysSynchronouslyThroughTheGivenOutput)
     EXPECT_THROW(PlayTone(out, 7000, 10, 100), ToneRangeError);
     ASSERT_EQ(out.played().size(), 1);
     EXPECT_EQ(out.played()[0], ToneWave(500, 10, 100));
-
-    // The process-wide output is the one PlayTone uses without an argument.
-    platform::setSoundOutput(&out);
-    PlayTone(2000, 3, 75);
-    platform::setSoundOutput(nullptr);
-    ASSERT_EQ(out.played().size(), 2);
-    EXPECT_EQ(out.played()[1].size(), 46 + 33);
 }
