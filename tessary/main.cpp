@@ -38,7 +38,8 @@ void describe(QCommandLineParser& parser, QCoreApplication& app)
     parser.addVersionOption();
     parser.addOption({QStringLiteral("report"),
                       QStringLiteral("Без окна: загрузить, отсортировать и вывести в стандартный вывод по уровням "
-                                     "число записей и записи (уровень, ключ, хеш).")});
+                                     "число записей и записи (уровень, ключ, хеш). Код выхода: 0; 1, если нет "
+                                     "папки; 2, если какой-то файл не прочитан.")});
 }
 
 }  // namespace

@@ -14,8 +14,9 @@ QString tabLetter(int tab) { return QString(QChar(u'A' + tab)); }
 
 }  // namespace
 
-TessaryController::TessaryController(QString folder, platform::SoundOutput& sound, int toneGapMs, QObject* parent)
-    : QObject(parent), m_folder(std::move(folder)), m_sound(sound), m_toneGapMs(toneGapMs)
+TessaryController::TessaryController(QString folder, platform::SoundOutput& sound, int toneGapMs,
+                                     const common::Clock& clock, QObject* parent)
+    : QObject(parent), m_folder(std::move(folder)), m_sound(sound), m_toneGapMs(toneGapMs), m_clock(clock)
 { }
 
 TessaryController::~TessaryController()
@@ -25,11 +26,25 @@ TessaryController::~TessaryController()
     delete m_thread;
 }
 
+void TessaryController::cancel() { m_cancel = true; }
+
 void TessaryController::cancelAndWait()
 {
-    m_cancel = true;
+    cancel();
     if (m_thread)
         m_thread->wait();
+}
+
+bool TessaryController::gapPassed(QDateTime& last, int gapMs) const
+{
+    const QDateTime now = m_clock.now();
+    if (last.isValid()) {
+        const qint64 elapsed = last.msecsTo(now);
+        if (elapsed >= 0 && elapsed < gapMs)
+            return false;
+    }
+    last = now;
+    return true;
 }
 
 void TessaryController::setBusy(bool busy)
@@ -43,10 +58,34 @@ void TessaryController::setBusy(bool busy)
 void TessaryController::playProgressTone(bool always)
 {
     // Runs on the worker; the tone blocks it for its 10 ms.
-    if (!always && m_sinceTone.isValid() && m_sinceTone.elapsed() < m_toneGapMs)
+    const bool due = gapPassed(m_lastTone, m_toneGapMs);
+    if (!due && !always)
         return;
-    m_sinceTone.start();
     mining::PlayTone(m_sound, 500, 10, 100);
+}
+
+void TessaryController::reportLoadProgress(const LoadProgress& p)
+{
+    // Runs on the worker: every file read plays its tone (within the gap), while
+    // the window hears of progress at most every kProgressGapMs, and of the last file.
+    if (!p.counting)
+        playProgressTone(false);
+    if (p.fileNumber != p.fileTotal && !gapPassed(m_lastProgress, kProgressGapMs))
+        return;
+    const QString caption = p.counting
+        ? QString()
+        : QStringLiteral("Загружен файл:") + p.fileName + QStringLiteral(" номер:") + QString::number(p.fileNumber);
+    const QString text = p.counting
+        ? QStringLiteral("Подсчёт записей: файл %1 из %2").arg(p.fileNumber).arg(p.fileTotal)
+        : QStringLiteral("Загрузка: файл %1 из %2, записей %3").arg(p.fileNumber).arg(p.fileTotal).arg(p.entries);
+    QMetaObject::invokeMethod(
+        this,
+        [this, caption, text, p] {
+            if (!caption.isEmpty())
+                emit captionChanged(caption);
+            emit progressChanged(p.fileNumber, p.fileTotal, text);
+        },
+        Qt::QueuedConnection);
 }
 
 template<typename Work, typename Done>
@@ -92,32 +131,13 @@ void TessaryController::LoadHashBase()
     // The grids point into the entry list, which the load replaces.
     m_listing.reset();
     emit listingChanged();
-    m_sinceTone.invalidate();
-    m_sinceProgress.invalidate();
+    m_lastTone = QDateTime();
+    m_lastProgress = QDateTime();
     emit memoLine(QStringLiteral("Загрузка базы хешей из папки %1").arg(m_folder));
     run(
         QStringLiteral("Загрузка базы хешей"),
         [this] {
-            auto progress = [this](const LoadProgress& p) {
-                playProgressTone(false);
-                const bool last = p.fileNumber == p.fileTotal;
-                if (!last && m_sinceProgress.isValid() && m_sinceProgress.elapsed() < kProgressGapMs)
-                    return;
-                m_sinceProgress.start();
-                const QString caption = QStringLiteral("Загружен файл:") + p.fileName + QStringLiteral(" номер:")
-                    + QString::number(p.fileNumber);
-                const QString text = QStringLiteral("Загрузка: файл %1 из %2, записей %3")
-                                         .arg(p.fileNumber)
-                                         .arg(p.fileTotal)
-                                         .arg(p.entries);
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, caption, text, p] {
-                        emit captionChanged(caption);
-                        emit progressChanged(p.fileNumber, p.fileTotal, text);
-                    },
-                    Qt::QueuedConnection);
-            };
+            auto progress = [this](const LoadProgress& p) { reportLoadProgress(p); };
             return m_base.LoadHashBase(m_folder, progress, &m_cancel);
         },
         [this](const LoadResult& r) {

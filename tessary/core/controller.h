@@ -2,9 +2,10 @@
 // thread and reports progress, counts, captions and memo lines through signals.
 #pragma once
 
+#include "common/clock.h"
 #include "tessary/core/hashbase.h"
 
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -27,8 +28,9 @@ class TessaryController : public QObject
 public:
     // folder: the table folder; sound: where the tones go; toneGapMs: the least time
     // between two progress tones, so a load of thousands of files does not stall on
-    // sound (the tones mark progress, at most a few per second).
-    TessaryController(QString folder, platform::SoundOutput& sound, int toneGapMs = 300, QObject* parent = nullptr);
+    // sound (the tones mark progress, at most a few per second), measured on clock.
+    TessaryController(QString folder, platform::SoundOutput& sound, int toneGapMs = 300,
+                      const common::Clock& clock = common::systemClock(), QObject* parent = nullptr);
     ~TessaryController() override;
 
     // Each starts the operation unless one is running (then it does nothing).
@@ -37,7 +39,10 @@ public:
     void ListByLevel();
 
     bool isBusy() const { return m_busy; }
-    // Asks a running load to stop after the current file and waits for the worker.
+    // Asks a running load to stop after the current file; returns at once. The
+    // operation then ends as usual, with "Загрузка прервана" in the memo.
+    void cancel();
+    // cancel(), then waits for the worker: a sort or listing is let finish.
     void cancelAndWait();
 
     // Read these only while not busy: the worker owns the base while it runs.
@@ -60,13 +65,19 @@ private:
     template<typename Work, typename Done>
     void run(const QString& what, Work work, Done done);
     void playProgressTone(bool always);
+    void reportLoadProgress(const LoadProgress& p);
+    // Whether `gapMs` has passed since `last` (which then becomes now); a clock
+    // set back counts as a passed gap.
+    bool gapPassed(QDateTime& last, int gapMs) const;
     void setBusy(bool busy);
 
     QString m_folder;
     platform::SoundOutput& m_sound;
     int m_toneGapMs;
-    QElapsedTimer m_sinceTone;
-    QElapsedTimer m_sinceProgress;
+    const common::Clock& m_clock;
+    // Touched by the worker only while it runs.
+    QDateTime m_lastTone;
+    QDateTime m_lastProgress;
 
     HashBase m_base;
     std::shared_ptr<const Listing> m_listing;

@@ -4,16 +4,21 @@
 #include "common/texts.h"
 #include "mining/foundhash.h"
 #include "mining/hashlevel.h"
+#include "tessary/core/tablefolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 
 namespace tessary {
 namespace {
 
 constexpr int kRecord = mining::FoundHashRecord::kSize;
+// Counting reads a table of 257 slots at a time: of the terminal's files, which
+// hold table after table, it reads little more than the first table.
+constexpr int kTableSlots = 257;
+constexpr qint64 kReadChunkRecords = 4096;
 
 bool isSkippedName(const QString& name)
 {
@@ -22,63 +27,159 @@ bool isSkippedName(const QString& name)
         || name.compare(QLatin1String("hashs.dat"), Qt::CaseInsensitive) == 0;
 }
 
+// An empty table slot: hash word W3 (bytes 28..31) all ones.
+bool isEmptySlot(const char* record)
+{
+    static constexpr char kOnes[4] = {'\xFF', '\xFF', '\xFF', '\xFF'};
+    return std::memcmp(record + 16 + 12, kOnes, 4) == 0;
+}
+
+bool isCancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
+
+QString sizeNote(const QString& path, qint64 size)
+{
+    if (size == 0)
+        return QStringLiteral("Файл %1 пуст").arg(path);
+    if (size < kRecord)
+        return QStringLiteral("Файл %1 короче одной записи (%2 байт), не прочитан").arg(path).arg(size);
+    if (size % kRecord != 0)
+        return QStringLiteral("Файл %1: %2 байт, не кратно %3; неполная последняя запись (%4 байт) пропущена")
+            .arg(path)
+            .arg(size)
+            .arg(kRecord)
+            .arg(size % kRecord);
+    return {};
+}
+
 }  // namespace
+
+// A file that opened as a regular file, and what counting found in it.
+struct HashBase::TableFile
+{
+    QByteArray nativePath;
+    QString name;
+    QString path;
+    bool hasStart = false;  // it holds at least one record
+    Words128 startKey{};
+    qint64 entries = 0;
+    bool readFailed = false;
+};
 
 HashBase::HashBase(qsizetype maxEntries) : m_maxEntries(maxEntries) { }
 
-void HashBase::loadFiles(const QFileInfoList& files, const ProgressFn& progress, const std::atomic<bool>* cancel,
-                         LoadResult& result)
+std::vector<HashBase::TableFile> HashBase::countEntries(const QString& folder, const ProgressFn& progress,
+                                                        const std::atomic<bool>* cancel, LoadResult& result)
 {
-    bool limitReached = false;
-    int number = 0;
-    for (const QFileInfo& fi : files) {
-        if (cancel && cancel->load()) {
+    std::vector<TableFile> tables;
+    const FolderContents contents = listFolder(folder);
+    if (contents.missing) {
+        result.folderMissing = true;
+        result.notes << QStringLiteral("Папка %1 не найдена").arg(QDir::toNativeSeparators(folder));
+        return tables;
+    }
+    if (!contents.error.isEmpty()) {
+        ++result.unreadable;
+        result.notes << QStringLiteral("Папка %1 прочитана не полностью: %2")
+                            .arg(QDir::toNativeSeparators(folder), contents.error);
+    }
+    std::vector<const FolderFile*> candidates;
+    for (const FolderFile& f : contents.files)
+        if (f.kind != FolderFile::Kind::Directory && !isSkippedName(f.name))
+            candidates.push_back(&f);
+
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        if (isCancelled(cancel)) {
             result.cancelled = true;
             break;
         }
-        ++number;
-        const QString path = fi.filePath();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            result.notes << QStringLiteral("Файл %1 не открыт: %2").arg(path, file.errorString());
+        const FolderFile& f = *candidates[k];
+        if (!f.nameIsUtf8)
+            result.notes
+                << QStringLiteral("Имя файла %1 не в кодировке UTF-8 (байты вне её показаны как \\xHH)").arg(f.path);
+        QFile file;
+        QString error;
+        if (f.kind == FolderFile::Kind::Other) {
+            ++result.unreadable;
+            result.notes << QStringLiteral("Файл %1 пропущен: %2").arg(f.path, f.detail);
             continue;
         }
-        const qint64 size = file.size();
-        if (size == 0)
-            result.notes << QStringLiteral("Файл %1 пуст").arg(path);
-        else if (size < kRecord)
-            result.notes << QStringLiteral("Файл %1 короче одной записи (%2 байт), не прочитан").arg(path).arg(size);
-        else if (size % kRecord != 0)
-            result.notes << QStringLiteral(
-                                "Файл %1: %2 байт, не кратно %3; неполная последняя запись (%4 байт) пропущена")
-                                .arg(path)
-                                .arg(size)
-                                .arg(kRecord)
-                                .arg(size % kRecord);
-
-        mining::FoundHashReader reader(file);
-        mining::FoundHashRecord record;
-        if (reader.next(record))
-            m_lastStartKey = record.Key;
-        const qsizetype firstEntry = entryCount();
-        m_sources.push_back({firstEntry, common::bounded(path, 64)});
-        while (reader.next(record)) {
-            if (record.Hash[3] == 0xFFFFFFFFu)
-                break;  // an empty slot ends the table
-            if (entryCount() >= m_maxEntries) {
-                limitReached = true;
-                break;
-            }
-            m_entries.push_back({record.Key, record.Hash, 0});
-            m_tags.push_back(record.tag());
+        if (f.kind == FolderFile::Kind::Unknown || !openRegularFile(f.nativePath, file, error)) {
+            ++result.unreadable;
+            result.notes << QStringLiteral("Файл %1 не открыт: %2").arg(f.path, error.isEmpty() ? f.detail : error);
+            continue;
         }
-        if (reader.failed())
-            result.notes << QStringLiteral("Ошибка чтения файла %1: %2").arg(path, reader.errorString());
-        if (entryCount() == firstEntry)
-            m_sources.pop_back();
+        if (const QString note = sizeNote(f.path, file.size()); !note.isEmpty())
+            result.notes << note;
+
+        TableFile t{f.nativePath, f.name, f.path};
+        mining::FoundHashReader reader(file, kTableSlots);
+        if (const char* first = reader.nextRaw()) {
+            t.hasStart = true;
+            t.startKey = mining::FoundHashRecord::fromBytes(first).Key;
+        }
+        while (const char* raw = reader.nextRaw()) {
+            if (isEmptySlot(raw))
+                break;
+            ++t.entries;
+        }
+        if (reader.failed()) {
+            t.readFailed = true;
+            ++result.unreadable;
+            result.notes << QStringLiteral("Ошибка чтения файла %1: %2").arg(f.path, reader.errorString());
+        }
+        tables.push_back(std::move(t));
+        if (progress)
+            progress({true, f.name, int(k + 1), int(candidates.size()), 0});
+    }
+    return tables;
+}
+
+void HashBase::readEntries(const std::vector<TableFile>& tables, const ProgressFn& progress,
+                           const std::atomic<bool>* cancel, LoadResult& result)
+{
+    bool limitReached = false;
+    for (size_t k = 0; k < tables.size(); ++k) {
+        if (isCancelled(cancel)) {
+            result.cancelled = true;
+            break;
+        }
+        const TableFile& t = tables[k];
+        if (t.hasStart)
+            m_lastStartKey = t.startKey;
+        if (t.entries > 0) {
+            QFile file;
+            QString error;
+            if (!openRegularFile(t.nativePath, file, error)) {
+                ++result.unreadable;
+                result.notes << QStringLiteral("Файл %1 не открыт: %2").arg(t.path, error);
+                continue;
+            }
+            const qsizetype firstEntry = entryCount();
+            m_sources.push_back({firstEntry, common::bounded(t.path, 64)});
+            // No more than were counted: the list was allocated for exactly these.
+            mining::FoundHashReader reader(file, std::min(kReadChunkRecords, t.entries + 1));
+            mining::FoundHashRecord record;
+            reader.nextRaw();  // the first record is not listed
+            for (qint64 n = 0; n < t.entries && reader.next(record); ++n) {
+                if (record.Hash[3] == 0xFFFFFFFFu)
+                    break;  // the file changed since it was counted
+                if (entryCount() >= m_maxEntries) {
+                    limitReached = true;
+                    break;
+                }
+                m_entries.push_back({record.Key, record.Hash, 0});
+                m_tags.push_back(record.tag());
+            }
+            if (reader.failed() && !t.readFailed) {
+                ++result.unreadable;
+                result.notes << QStringLiteral("Ошибка чтения файла %1: %2").arg(t.path, reader.errorString());
+            }
+            if (entryCount() == firstEntry)
+                m_sources.pop_back();
+        }
         ++result.files;
         if (progress)
-            progress({fi.fileName(), number, static_cast<int>(files.size()), entryCount()});
+            progress({false, t.name, int(k + 1), int(tables.size()), entryCount()});
         if (limitReached) {
             result.notes
                 << QStringLiteral("Достигнут предел в %1 записей: остальные записи не загружены").arg(m_maxEntries);
@@ -96,49 +197,29 @@ LoadResult HashBase::LoadHashBase(const QString& folder, const ProgressFn& progr
     m_sources.clear();
     m_levelCounts.fill(0);
 
-    const QDir dir(folder);
-    if (!dir.exists()) {
-        result.folderMissing = true;
-        result.notes << QStringLiteral("Папка %1 не найдена").arg(QDir::toNativeSeparators(folder));
-        return result;
-    }
-    QFileInfoList files;
-    for (const QFileInfo& fi :
-         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase))
-        if (!isSkippedName(fi.fileName()))
-            files << fi;
-
-    // Room for every record but the first of each file, so the list never has to be
-    // copied to grow; trimmed afterwards if the files ended early.
-    qint64 upper = 0;
-    for (const QFileInfo& fi : files)
-        upper += std::max<qint64>(fi.size() / kRecord - 1, 0);
-    upper = std::min<qint64>(upper, m_maxEntries);
-    try {
-        m_entries.reserve(static_cast<size_t>(upper));
-        m_tags.reserve(static_cast<size_t>(upper));
-    } catch (const std::bad_alloc&) {
-        // Then the list grows as it is read, for as far as memory goes.
-    }
-
-    try {
-        loadFiles(files, progress, cancel, result);
-    } catch (const std::bad_alloc&) {
-        const size_t whole = std::min(m_entries.size(), m_tags.size());
-        m_entries.resize(whole);
-        m_tags.resize(whole);
-        result.notes
-            << QStringLiteral("Недостаточно памяти: загружено записей %1, остальные пропущены").arg(entryCount());
-    }
-
-    if (m_entries.capacity() > m_entries.size() + m_entries.size() / 4 + 1024) {
+    const std::vector<TableFile> tables = countEntries(folder, progress, cancel, result);
+    qint64 total = 0;
+    for (const TableFile& t : tables)
+        total += t.entries;
+    total = std::min<qint64>(total, m_maxEntries);
+    if (!result.cancelled) {
         try {
-            m_entries.shrink_to_fit();
-            m_tags.shrink_to_fit();
+            m_entries.reserve(static_cast<size_t>(total));
+            m_tags.reserve(static_cast<size_t>(total));
         } catch (const std::bad_alloc&) {
-            // Keeping the spare room is harmless.
+            // Then the list grows as it is read, for as far as memory goes.
+        }
+        try {
+            readEntries(tables, progress, cancel, result);
+        } catch (const std::bad_alloc&) {
+            const size_t whole = std::min(m_entries.size(), m_tags.size());
+            m_entries.resize(whole);
+            m_tags.resize(whole);
+            result.notes
+                << QStringLiteral("Недостаточно памяти: загружено записей %1, остальные пропущены").arg(entryCount());
         }
     }
+
     countLevels();
     if (m_levelCounts[kMaxLevel] > 0)
         result.notes << QStringLiteral("Записей с нулевым хешем (пустые ячейки таблиц): %1; в списки не выводятся")

@@ -4,7 +4,6 @@
 
 #include "common/hex128.h"
 
-#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -37,7 +36,9 @@ inline constexpr int kListedLevels = 12;
 
 struct LoadProgress
 {
-    QString fileName;  // the file just read
+    // A load first counts the entries of every file, then reads them.
+    bool counting = false;
+    QString fileName;  // the file just counted or read
     int fileNumber = 0;  // from 1
     int fileTotal = 0;
     qint64 entries = 0;
@@ -49,6 +50,9 @@ struct LoadResult
     qint64 entries = 0;
     QStringList notes;  // files read only in part, skipped or unreadable
     bool folderMissing = false;
+    // Files that could not be read, or not to their end, because of an error
+    // (not a regular file, not opened, a read error) and folders not listed.
+    int unreadable = 0;
     bool cancelled = false;
 };
 
@@ -75,7 +79,10 @@ public:
     // Reads every table file of the folder ("newhashs" by default) but "hcount.dat"
     // and "hashs.dat": of each, the first record is skipped and the records after it
     // are taken until an empty slot (hash word W3 all ones) or the end of the file.
-    // Replaces what was loaded before. Never throws for bad files: see notes.
+    // Only regular files are opened, and never so that the load could wait on one.
+    // The entries are counted before they are read, so the list is allocated once
+    // at its final size. Replaces what was loaded before. Never throws for bad
+    // files: see notes.
     LoadResult LoadHashBase(const QString& folder, const ProgressFn& progress = {},
                             const std::atomic<bool>* cancel = nullptr);
 
@@ -107,9 +114,12 @@ private:
         qsizetype first;
         QString path;
     };
+    struct TableFile;
 
-    void loadFiles(const QList<QFileInfo>& files, const ProgressFn& progress, const std::atomic<bool>* cancel,
-                   LoadResult& result);
+    std::vector<TableFile> countEntries(const QString& folder, const ProgressFn& progress,
+                                        const std::atomic<bool>* cancel, LoadResult& result);
+    void readEntries(const std::vector<TableFile>& files, const ProgressFn& progress, const std::atomic<bool>* cancel,
+                     LoadResult& result);
     void countLevels();
 
     qsizetype m_maxEntries;

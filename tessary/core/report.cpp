@@ -15,7 +15,7 @@ int runReport(const QString& folder, QTextStream& out, QTextStream& err)
         err << note << '\n';
     err.flush();
     if (loaded.folderMissing)
-        return 1;
+        return kReportFolderMissing;
     const qint64 passes = base.SortEntries();
     const Listing listing = base.ListByLevel();
 
@@ -33,7 +33,7 @@ int runReport(const QString& folder, QTextStream& out, QTextStream& err)
         }
     }
     out.flush();
-    return 0;
+    return loaded.unreadable > 0 ? kReportFilesUnread : 0;
 }
 
 }  // namespace tessary

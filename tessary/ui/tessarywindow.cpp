@@ -126,8 +126,10 @@ void TessaryWindow::showListing()
 
 void TessaryWindow::closeEvent(QCloseEvent* event)
 {
-    // A load stops after its current file; a sort or listing is let finish.
-    m_controller.cancelAndWait();
+    // The window goes at once and never waits on the worker: a load stops after
+    // its current file, a sort or listing is let finish, and the program ends when
+    // the controller has waited for it.
+    m_controller.cancel();
     event->accept();
 }
 
