@@ -24,7 +24,9 @@ QString kindOf(mode_t mode)
         return QStringLiteral("блочное устройство");
     if (S_ISSOCK(mode))
         return QStringLiteral("сокет");
-    return QStringLiteral("не обычный файл");
+    if (S_ISDIR(mode))
+        return QStringLiteral("папка");
+    return QStringLiteral("неизвестный тип");
 }
 
 QString notRegular(mode_t mode) { return QStringLiteral("не обычный файл (%1)").arg(kindOf(mode)); }

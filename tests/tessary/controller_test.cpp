@@ -1,11 +1,14 @@
 // The operations off the window's thread: signals, tones, captions and memo lines.
 #include "tessary/core/controller.h"
 
+#include "common/clock.h"
 #include "mining/tone.h"
 #include "platform/sound.h"
 #include "tests/support/workdir.h"
+#include "tests/tessary/specialfiles.h"
 #include "tests/tessary/tables.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -20,6 +23,14 @@ bool waitIdle(const TessaryController& c)
     return QTest::qWaitFor([&] { return !c.isBusy(); }, 30000);
 }
 
+QString memoText(const QSignalSpy& memo)
+{
+    QStringList lines;
+    for (const auto& m : memo)
+        lines << m[0].toString();
+    return lines.join(u'\n');
+}
+
 }  // namespace
 
 TEST(TessaryController, LoadSortListWithProgressTonesAndMemo)
@@ -31,7 +42,9 @@ TEST(TessaryController, LoadSortListWithProgressTonesAndMemo)
     wd.writeFile(QStringLiteral("newhashs/zz.dat"), QByteArray(50, 1));
 
     platform::CapturingSoundOutput sound;
-    TessaryController c(QStringLiteral("newhashs/"), sound, 60000);
+    // The clock stands still: every file after the first falls within the tone gap.
+    const common::FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
+    TessaryController c(QStringLiteral("newhashs/"), sound, 300, clock);
     QSignalSpy busy(&c, &TessaryController::busyChanged);
     QSignalSpy captions(&c, &TessaryController::captionChanged);
     QSignalSpy memo(&c, &TessaryController::memoLine);
@@ -49,12 +62,8 @@ TEST(TessaryController, LoadSortListWithProgressTonesAndMemo)
     EXPECT_TRUE(passes.isEmpty());
     ASSERT_FALSE(captions.isEmpty());
     EXPECT_EQ(captions.last()[0].toString(), QStringLiteral("Загружен файл:zz.dat номер:41"));
-    QStringList lines;
-    for (const auto& m : memo)
-        lines << m[0].toString();
-    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("newhashs/zz.dat: 50 байт")))
-        << lines.join(u'\n').toStdString();
-    // One tone for the whole quick load, not 41: at most one per gap.
+    EXPECT_TRUE(memoText(memo).contains(QStringLiteral("newhashs/zz.dat: 50 байт"))) << memoText(memo).toStdString();
+    // One tone for the whole load, not 41: at most one per gap.
     ASSERT_EQ(sound.played().size(), 1);
     EXPECT_EQ(sound.played()[0], mining::ToneWave(500, 10, 100));
 
@@ -80,16 +89,35 @@ TEST(TessaryController, LoadSortListWithProgressTonesAndMemo)
     ASSERT_TRUE(waitIdle(c));
 }
 
-TEST(TessaryController, ClosingWhileLoadingStopsCleanly)
+TEST(TessaryController, CancelStopsTheLoadAfterTheCurrentFileAndSaysSo)
 {
     testsupport::WorkDir wd;
-    for (int f = 0; f < 300; ++f)
-        wd.writeFile(QStringLiteral("newhashs/t%1.dat").arg(f), table({hashOfLevel(20, uint32_t(f))}));
-    platform::CapturingSoundOutput sound;
-    {
-        TessaryController c(QStringLiteral("newhashs"), sound, 0);
-        c.LoadHashBase();
-        c.cancelAndWait();
-    }
-    SUCCEED();
+    for (int f = 0; f < 30; ++f)
+        wd.writeFile(QStringLiteral("newhashs/t%1.dat").arg(f, 2, 10, QLatin1Char('0')),
+                     table({hashOfLevel(20, uint32_t(f)), hashOfLevel(21, uint32_t(f))}));
+    GateSound gate;
+    TessaryController c(QStringLiteral("newhashs"), gate, 0);
+    const auto openGate = qScopeGuard([&] { gate.open(); });
+    QSignalSpy memo(&c, &TessaryController::memoLine);
+    QSignalSpy counts(&c, &TessaryController::entryCountChanged);
+
+    // The first file's tone holds the worker: the load is certainly under way.
+    c.LoadHashBase();
+    ASSERT_TRUE(gate.waitHeld());
+    c.cancel();
+    EXPECT_TRUE(c.isBusy());
+    gate.open();
+    ASSERT_TRUE(waitIdle(c));
+    EXPECT_EQ(gate.tones(), 1);
+    ASSERT_EQ(counts.size(), 1);
+    EXPECT_EQ(counts[0][0].toLongLong(), 2);
+    EXPECT_EQ(c.base().entryCount(), 2);
+    EXPECT_TRUE(memoText(memo).contains(QStringLiteral("Загрузка прервана\nЗагружено записей: 2 из файлов: 1")))
+        << memoText(memo).toStdString();
+
+    // The next load starts afresh and reads everything.
+    c.LoadHashBase();
+    ASSERT_TRUE(waitIdle(c));
+    EXPECT_EQ(c.base().entryCount(), 60);
+    EXPECT_EQ(gate.tones(), 31);
 }

@@ -2,9 +2,12 @@
 #include "tessary/core/hashbase.h"
 
 #include "mining/hashlevel.h"
+#include "tessary/core/tablefolder.h"
 #include "tests/support/workdir.h"
+#include "tests/tessary/specialfiles.h"
 #include "tests/tessary/tables.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -140,6 +143,146 @@ TEST(HashBase, BadFileSizesAreReadToTheLastWholeRecordAndReported)
         } else {
             EXPECT_TRUE(r.notes.isEmpty());
         }
+    }
+}
+
+TEST(HashBase, FifosDevicesAndOddNamesAreReportedAndTheRestIsLoaded)
+{
+    testsupport::WorkDir wd;
+    wd.writeFile(QStringLiteral("newhashs/a.dat"), table({hashOfLevel(20, 1), hashOfLevel(21, 2)}, 10));
+    GuardedFifo fifo(QStringLiteral("newhashs/b.dat"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), QStringLiteral("newhashs/c.dat")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("gone.dat"), QStringLiteral("newhashs/d.dat")));
+    const RawNamedFile odd("newhashs/e\xFF\xC3\xA9.dat", table({hashOfLevel(22, 3)}, 20));
+    wd.writeFile(QStringLiteral("newhashs/f.dat"), table({hashOfLevel(23, 4)}, 30));
+
+    HashBase base;
+    const LoadResult r = base.LoadHashBase(kFolder);
+    fifo.release();
+    EXPECT_FALSE(fifo.fired()) << "the load waited on the FIFO";
+    const QString notes = r.notes.join(u'\n');
+    EXPECT_EQ(r.unreadable, 3) << notes.toStdString();
+    EXPECT_EQ(r.files, 3);
+    EXPECT_FALSE(r.cancelled);
+    ASSERT_EQ(base.entryCount(), 4);
+    EXPECT_EQ(base.entry(1).key, (Words128{11, 0, 0, 0}));
+    EXPECT_EQ(base.entry(2).key, (Words128{20, 0, 0, 0}));  // the file with the odd name is read
+    EXPECT_EQ(base.entry(3).key, (Words128{30, 0, 0, 0}));
+
+    const QString oddName = QStringLiteral("newhashs/e\\xFFé.dat");
+    EXPECT_EQ(base.sourceFile(2), oddName);
+    for (const QString& expected :
+         {QStringLiteral("Файл newhashs/b.dat пропущен: не обычный файл (именованный канал)"),
+          QStringLiteral("Файл newhashs/c.dat пропущен: не обычный файл (символьное устройство)"),
+          QStringLiteral("Файл newhashs/d.dat не открыт"),
+          QStringLiteral("Имя файла %1 не в кодировке UTF-8").arg(oddName)})
+        EXPECT_TRUE(notes.contains(expected)) << expected.toStdString() << "\n" << notes.toStdString();
+    EXPECT_FALSE(notes.contains(QStringLiteral("пуст"))) << notes.toStdString();
+}
+
+TEST(HashBase, OpeningRefusesWhatIsNotARegularFileWithoutWaiting)
+{
+    // The check after opening, for a file that changed its type since it was listed.
+    testsupport::WorkDir wd;
+    wd.writeFile(QStringLiteral("plain.dat"), QByteArray(48, 0));
+    GuardedFifo fifo(QStringLiteral("fifo.dat"));
+    struct Case
+    {
+        QByteArray path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"plain.dat", nullptr}, {"fifo.dat", "именованный канал"}, {"/dev/null", "символьное устройство"},
+        {".", "папка"},         {"missing.dat", "No such file"},
+    };
+    for (const Case& c : cases) {
+        QFile file;
+        QString error;
+        EXPECT_EQ(openRegularFile(c.path, file, error), c.error == nullptr) << c.path.constData();
+        EXPECT_EQ(file.isOpen(), c.error == nullptr);
+        if (c.error)
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+        else
+            EXPECT_EQ(file.readAll().size(), 48);
+    }
+    fifo.release();
+    EXPECT_FALSE(fifo.fired());
+}
+
+TEST(HashBase, FilesOfSeveralTablesGiveTheirFirstTableLikeSingleTableFiles)
+{
+    // As the terminal appends them: table after table in one file. Only the first
+    // table is read; a first table without an empty slot runs on into the second.
+    QList<QList<Words128>> firsts;
+    for (int f = 0; f < 4; ++f) {
+        QList<Words128> hashes;
+        for (int i = 0; i < (f == 3 ? 17 : 255); ++i)
+            hashes << hashOfLevel(15 + (i + f) % 11, uint32_t(f * 1000 + i));
+        firsts << hashes;
+    }
+    const QList<Words128> later = {hashOfLevel(40, 7), hashOfLevel(41, 8)};
+    auto load = [&](int tablesPerFile, bool fullFirstTable) {
+        testsupport::WorkDir wd;
+        for (int f = 0; f < firsts.size(); ++f) {
+            QByteArray bytes = table(firsts[f], uint32_t(f * 1000));
+            if (fullFirstTable && f == 0)
+                bytes.replace(256 * 48, 48, record({0xF011u, 0, 0, 0}, hashOfLevel(30, 9), 0x77));
+            for (int t = 1; t < tablesPerFile; ++t)
+                bytes += table(later, uint32_t(90000 + t));
+            wd.writeFile(QStringLiteral("newhashs/h_%1.dat").arg(f), bytes);
+        }
+        HashBase base;
+        const LoadResult r = base.LoadHashBase(kFolder);
+        EXPECT_EQ(r.unreadable, 0);
+        std::vector<std::pair<Loaded, uint16_t>> out;
+        for (qsizetype i = 0; i < base.entryCount(); ++i)
+            out.push_back({{base.entry(i).key, base.entry(i).hash, base.levelAt(i)}, base.tag(i)});
+        return out;
+    };
+    const auto single = load(1, false);
+    ASSERT_EQ(single.size(), 3u * 255 + 17);
+    EXPECT_EQ(load(3, false), single);
+    EXPECT_EQ(load(40, false), single);
+
+    // Slot 256 in use: the second table's slot 0 and its hashes follow, up to its first empty slot.
+    const auto runOn = load(3, true);
+    ASSERT_EQ(runOn.size(), single.size() + 1 + 1 + later.size());
+    EXPECT_EQ(runOn[255].first.key, (Words128{0xF011u, 0, 0, 0}));
+    EXPECT_EQ(runOn[255].second, 0x77);
+    EXPECT_EQ(runOn[256].first.key, (Words128{0xBE57u, 0, 0, 0}));
+    EXPECT_EQ(runOn[258].first.hash, later[1]);
+    EXPECT_EQ(runOn[259], single[255]);
+}
+
+TEST(HashBase, CancelStopsBetweenFiles)
+{
+    testsupport::WorkDir wd;
+    for (int f = 0; f < 5; ++f)
+        wd.writeFile(QStringLiteral("newhashs/h_%1.dat").arg(f),
+                     table({hashOfLevel(20, uint32_t(f)), hashOfLevel(21, 1)}));
+    struct Case
+    {
+        bool whileCounting;
+        int afterFile;
+        int files;
+        qsizetype entries;
+    };
+    const Case cases[] = {{true, 2, 0, 0}, {false, 2, 2, 4}, {false, 5, 5, 10}};
+    for (const Case& c : cases) {
+        std::atomic<bool> cancel{false};
+        HashBase base;
+        const LoadResult r = base.LoadHashBase(
+            kFolder,
+            [&](const LoadProgress& p) {
+                if (p.counting == c.whileCounting && p.fileNumber == c.afterFile)
+                    cancel = true;
+            },
+            &cancel);
+        // Cancelled after the last file, nothing is left to stop.
+        EXPECT_EQ(r.cancelled, c.afterFile < 5) << c.whileCounting << c.afterFile;
+        EXPECT_EQ(r.files, c.files);
+        EXPECT_EQ(base.entryCount(), c.entries);
+        EXPECT_EQ(r.entries, c.entries);
     }
 }
 

@@ -2,9 +2,11 @@
 #include "tessary/core/report.h"
 
 #include "tests/support/workdir.h"
+#include "tests/tessary/specialfiles.h"
 #include "tests/tessary/tables.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -85,4 +87,27 @@ TEST(TessaryReport, CommandLine)
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("newhashs")));
+}
+
+TEST(TessaryReport, UnreadableFilesFailTheRunAfterTheRestIsListed)
+{
+    testsupport::WorkDir wd;
+    writeBase(wd);
+    GuardedFifo fifo(QStringLiteral("newhashs/a_fifo.dat"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), QStringLiteral("newhashs/b_null.dat")));
+
+    QProcess p;
+    p.setWorkingDirectory(wd.path());
+    p.start(tessaryProgram(), {QStringLiteral("--report")});
+    // Beyond the FIFO guard's bound: a program stuck on the FIFO is freed and fails below.
+    ASSERT_TRUE(p.waitForFinished(60000));
+    fifo.release();
+    EXPECT_FALSE(fifo.fired()) << "the program waited on the FIFO";
+    EXPECT_EQ(p.exitCode(), kReportFilesUnread);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(out.startsWith(QStringLiteral("entries 4\npasses 4\nlevel 20 count 2\n"))) << out.toStdString();
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("newhashs/a_fifo.dat пропущен: не обычный файл (именованный канал)")))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("newhashs/b_null.dat пропущен: не обычный файл (символьное устройство)")));
 }

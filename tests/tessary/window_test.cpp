@@ -4,13 +4,16 @@
 #include "platform/sound.h"
 #include "tessary/core/controller.h"
 #include "tests/support/workdir.h"
+#include "tests/tessary/specialfiles.h"
 #include "tests/tessary/tables.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -114,4 +117,38 @@ TEST(TessaryWindow, ButtonsLoadSortAndList)
     QTest::mouseClick(load, Qt::LeftButton);
     EXPECT_EQ(gridA->model()->rowCount(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return load->isEnabled(); }, 30000));
+}
+
+TEST(TessaryWindow, ClosingDuringALoadReturnsAtOnceAndTheLoadStops)
+{
+    testsupport::WorkDir wd;
+    for (int f = 0; f < 20; ++f)
+        wd.writeFile(QStringLiteral("newhashs/h_%1.dat").arg(f, 2, 10, QLatin1Char('0')),
+                     table({hashOfLevel(20, uint32_t(f)), hashOfLevel(25, uint32_t(f)), hashOfLevel(30, 1)}));
+    GuardedFifo fifo(QStringLiteral("newhashs/h_05.pipe"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), QStringLiteral("newhashs/h_10.dev")));
+
+    GateSound gate;
+    TessaryController c(QStringLiteral("newhashs"), gate, 0);
+    const auto openGate = qScopeGuard([&] { gate.open(); });
+    TessaryWindow w(c);
+    w.show();
+    auto* memo = child<QPlainTextEdit>(w, "Memo1");
+
+    // Held in the first file's tone, past the FIFO and the device.
+    QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
+    ASSERT_TRUE(gate.waitHeld());
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(c.isBusy());
+
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.isBusy(); }, 30000));
+    fifo.release();
+    EXPECT_FALSE(fifo.fired()) << "the load waited on the FIFO";
+    EXPECT_EQ(child<QLabel>(w, "Label1")->text(), QStringLiteral("3"));
+    const QString text = memo->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Загрузка прервана"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("newhashs/h_05.pipe пропущен: не обычный файл (именованный канал)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("newhashs/h_10.dev пропущен: не обычный файл (символьное устройство)")));
 }
