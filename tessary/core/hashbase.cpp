@@ -79,8 +79,8 @@ std::vector<HashBase::TableFile> HashBase::countEntries(const QString& folder, c
     }
     if (!contents.error.isEmpty()) {
         ++result.unreadable;
-        result.notes << QStringLiteral("Папка %1 прочитана не полностью: %2")
-                            .arg(QDir::toNativeSeparators(folder), contents.error);
+        result.notes
+            << QStringLiteral("Ошибка чтения папки %1: %2").arg(QDir::toNativeSeparators(folder), contents.error);
     }
     std::vector<const FolderFile*> candidates;
     for (const FolderFile& f : contents.files)
@@ -96,13 +96,13 @@ std::vector<HashBase::TableFile> HashBase::countEntries(const QString& folder, c
         if (!f.nameIsUtf8)
             result.notes
                 << QStringLiteral("Имя файла %1 не в кодировке UTF-8 (байты вне её показаны как \\xHH)").arg(f.path);
-        QFile file;
-        QString error;
         if (f.kind == FolderFile::Kind::Other) {
             ++result.unreadable;
             result.notes << QStringLiteral("Файл %1 пропущен: %2").arg(f.path, f.detail);
             continue;
         }
+        QFile file;
+        QString error;
         if (f.kind == FolderFile::Kind::Unknown || !openRegularFile(f.nativePath, file, error)) {
             ++result.unreadable;
             result.notes << QStringLiteral("Файл %1 не открыт: %2").arg(f.path, error.isEmpty() ? f.detail : error);
