@@ -46,6 +46,7 @@ struct ListRow
     QString updated;
     QString id;
     int recNo = 0;
+    bool operator==(const ListRow&) const = default;
 };
 
 struct ListFill
@@ -84,7 +85,8 @@ public:
 
     dbf::TDBF& dbf() { return *m_table; }
 
-    // A day serial as stored ("45638.52083" or "45638,52083") shown as a short date.
+    // A day serial as stored ("45638.52083" or "45638,52083") shown as a short date
+    // "dd/mm/yy" with the locale's date separator.
     static QString dateText(const QString& stored);
     // Day serial with five decimals, leading spaces removed ("45638.52083").
     static QString timeText(double daySerial);
