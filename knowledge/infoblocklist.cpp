@@ -5,7 +5,9 @@
 
 namespace knowledge {
 
-InfoblockListModel::InfoblockListModel(QObject* parent) : QAbstractTableModel(parent) { }
+InfoblockListModel::InfoblockListModel(QObject* parent)
+    : QAbstractTableModel(parent), m_dateSeparator(InfoblockTable::dateSeparator())
+{ }
 
 void InfoblockListModel::setRows(std::vector<ListRow> rows)
 {
@@ -123,9 +125,9 @@ QVariant InfoblockListModel::data(const QModelIndex& index, int role) const
     case 1:
         return r->inib;
     case 2:
-        return r->created;
+        return InfoblockTable::dateText(r->created, m_dateSeparator);
     case 3:
-        return r->updated;
+        return InfoblockTable::dateText(r->updated, m_dateSeparator);
     case 4:
         return r->id;
     case 5:

@@ -49,6 +49,7 @@ private:
     std::vector<ListRow> m_rows;
     bool m_compact = false;
     int m_compactRows = 2;
+    QChar m_dateSeparator;
 };
 
 }  // namespace knowledge

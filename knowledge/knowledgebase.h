@@ -50,7 +50,7 @@ public:
     void closeTable();
     // Fills the list with the selected section's live records, in record order. An empty
     // table leaves the list as it was; an address with nothing after "htap://" empties it.
-    // Leaves the table on its last record. Throws dbf::ED.
+    // The table stays on its current record. Throws dbf::ED.
     void fillList();
     // The table changed under the list: a record appended (a received infoblock) or replaced
     // by someone else. The list follows; rows that stay where they were keep their selection.

@@ -1,29 +1,41 @@
-// How long the list fill, the catalogue load with its tree and "Упорядочить" take at realistic sizes.
+// How long the list fill (table scan into the list model), the catalogue load with its tree and
+// "Упорядочить" take at realistic sizes.
 #include <QBuffer>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 
+#include "common/paths.h"
 #include "knowledge/echocatalogue.h"
 #include "knowledge/infoblocktable.h"
+#include "knowledge/knowledgebase.h"
 
 using namespace knowledge;
 
 namespace {
 
-// A table of `n` infoblocks spread over 40 sections, every tenth one deleted.
-struct TableFixture
+// A working folder with a table of `n` infoblocks spread over 40 sections, every tenth one
+// deleted, opened by a knowledge base; made once per size (a hundred thousand appends take a while).
+struct Base
 {
     QTemporaryDir dir;
-    InfoblockTable table;
-    explicit TableFixture(int n)
+    QString previous = QDir::currentPath();
+    std::unique_ptr<KnowledgeBase> kb;
+
+    explicit Base(int n)
     {
-        table.openOrCreate(dir.filePath(QStringLiteral("baseib.dbf")));
+        QDir::setCurrent(dir.path());
+        QDir().mkpath(QStringLiteral("base"));
+        kb = std::make_unique<KnowledgeBase>();
+        kb->openTable();
+        InfoblockTable& table = kb->table();
         QRandomGenerator rnd(7);
         for (int i = 0; i < n; ++i) {
             InfoblockRecord r;
-            r.id = QString::number(i + 1);
+            r.id = QString::number(i % 10000);
             r.inib = makeInib(rnd);
             r.dir = QStringLiteral("s%1.news.nrv").arg(i % 40);
             r.name = QStringLiteral("Инфоблок номер %1").arg(i);
@@ -33,20 +45,56 @@ struct TableFixture
                 table.dbf().SetDeleted(true);
         }
     }
+    ~Base() { QDir::setCurrent(previous); }
+
+    static Base& of(int n)
+    {
+        static std::map<int, std::unique_ptr<Base>> made;
+        auto& b = made[n];
+        if (!b)
+            b = std::make_unique<Base>(n);
+        QDir::setCurrent(b->dir.path());
+        return *b;
+    }
 };
 
+// Selecting a section: the table scanned, the rows built and the list model reset. "nrv" lists
+// nine tenths of the table, one section one fortieth of it.
 void BM_ListFill(benchmark::State& state)
 {
-    TableFixture f(static_cast<int>(state.range(0)));
-    const SectionLevels all = splitSection(QStringLiteral("nrv"));
-    const SectionLevels one = splitSection(QStringLiteral("s7.news.nrv"));
+    const int n = static_cast<int>(state.range(0));
+    KnowledgeBase& kb = *Base::of(n).kb;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(f.table.list(all));
-        benchmark::DoNotOptimize(f.table.list(one));
+        kb.selectSection(QStringLiteral("nrv"));
+        benchmark::DoNotOptimize(kb.list().rowCount());
+        kb.selectSection(QStringLiteral("s7.news.nrv"));
+        benchmark::DoNotOptimize(kb.list().rowCount());
     }
+    state.counters["listed"] = double(n - n / 10);
     state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
-BENCHMARK(BM_ListFill)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFill)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The whole base listed again after a record was appended behind it (a received infoblock):
+// the model only inserts the new row.
+void BM_TableChangedAfterAppend(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    KnowledgeBase& kb = *Base::of(n).kb;
+    kb.selectSection(QStringLiteral("nrv"));
+    QRandomGenerator rnd(9);
+    for (auto _ : state) {
+        state.PauseTiming();
+        InfoblockRecord r;
+        r.inib = makeInib(rnd);
+        r.dir = QStringLiteral("nrv");
+        r.name = QStringLiteral("Принятый инфоблок");
+        kb.table().append(r);
+        state.ResumeTiming();
+        kb.tableChanged();
+    }
+}
+BENCHMARK(BM_TableChangedAfterAppend)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 std::vector<EchoRecord> catalogue(int groups, int perGroup)
 {
