@@ -1,14 +1,10 @@
 // How long the list fill (table scan into the list model), the catalogue load with its tree and
 // "Упорядочить" take at realistic sizes.
 #include <QBuffer>
-#include <QDir>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
-#include <memory>
 
-#include "common/paths.h"
+#include "bench/knowledge/benchbase.h"
 #include "knowledge/echocatalogue.h"
 #include "knowledge/infoblocktable.h"
 #include "knowledge/knowledgebase.h"
@@ -17,53 +13,12 @@ using namespace knowledge;
 
 namespace {
 
-// A working folder with a table of `n` infoblocks spread over 40 sections, every tenth one
-// deleted, opened by a knowledge base; made once per size (a hundred thousand appends take a while).
-struct Base
-{
-    QTemporaryDir dir;
-    QString previous = QDir::currentPath();
-    std::unique_ptr<KnowledgeBase> kb;
-
-    explicit Base(int n)
-    {
-        QDir::setCurrent(dir.path());
-        QDir().mkpath(QStringLiteral("base"));
-        kb = std::make_unique<KnowledgeBase>();
-        kb->openTable();
-        InfoblockTable& table = kb->table();
-        QRandomGenerator rnd(7);
-        for (int i = 0; i < n; ++i) {
-            InfoblockRecord r;
-            r.id = QString::number(i % 10000);
-            r.inib = makeInib(rnd);
-            r.dir = QStringLiteral("s%1.news.nrv").arg(i % 40);
-            r.name = QStringLiteral("Инфоблок номер %1").arg(i);
-            r.dateTimeCr = r.dateTimeUpd = QStringLiteral("45393.50000");
-            table.append(r);
-            if (i % 10 == 9)
-                table.dbf().SetDeleted(true);
-        }
-    }
-    ~Base() { QDir::setCurrent(previous); }
-
-    static Base& of(int n)
-    {
-        static std::map<int, std::unique_ptr<Base>> made;
-        auto& b = made[n];
-        if (!b)
-            b = std::make_unique<Base>(n);
-        QDir::setCurrent(b->dir.path());
-        return *b;
-    }
-};
-
 // Selecting a section: the table scanned, the rows built and the list model reset. "nrv" lists
 // nine tenths of the table, one section one fortieth of it.
 void BM_ListFill(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    KnowledgeBase& kb = *Base::of(n).kb;
+    KnowledgeBase& kb = BenchBase::of(n).kb;
     for (auto _ : state) {
         kb.selectSection(QStringLiteral("nrv"));
         benchmark::DoNotOptimize(kb.list().rowCount());
@@ -80,7 +35,7 @@ BENCHMARK(BM_ListFill)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_TableChangedAfterAppend(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    KnowledgeBase& kb = *Base::of(n).kb;
+    KnowledgeBase& kb = BenchBase::of(n).kb;
     kb.selectSection(QStringLiteral("nrv"));
     QRandomGenerator rnd(9);
     for (auto _ : state) {

@@ -4,13 +4,12 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <memory>
 
+#include "bench/knowledge/benchbase.h"
 #include "common/documentprefix.h"
 #include "common/texts.h"
 #include "knowledge/knowledgebase.h"
@@ -109,26 +108,11 @@ void BM_ReadDocumentPrefix(benchmark::State& state)
 }
 BENCHMARK(BM_ReadDocumentPrefix)->Arg(40)->Unit(benchmark::kMillisecond);
 
-// The list view over the whole of a 100,000-record base, filled again when a section is selected.
+// The list view over nine tenths of a 100,000-record base, filled again when a section is selected.
 void BM_ListViewFill(benchmark::State& state)
 {
     application();
-    QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    QDir().mkpath(QStringLiteral("base"));
-    KnowledgeBase kb;
-    kb.openTable();
-    QRandomGenerator rnd(7);
-    for (int i = 0; i < state.range(0); ++i) {
-        InfoblockRecord r;
-        r.id = QString::number(i % 10000);
-        r.inib = makeInib(rnd);
-        r.dir = QStringLiteral("s%1.news.nrv").arg(i % 40);
-        r.name = QStringLiteral("Инфоблок номер %1").arg(i);
-        r.dateTimeCr = r.dateTimeUpd = QStringLiteral("45393.50000");
-        kb.table().append(r);
-    }
+    KnowledgeBase& kb = BenchBase::of(static_cast<int>(state.range(0))).kb;
     knowledge_ui::KnowledgeTab tab(kb);
     tab.resize(1300, 850);
     tab.show();
@@ -138,7 +122,6 @@ void BM_ListViewFill(benchmark::State& state)
         kb.selectSection(QStringLiteral("s7.news.nrv"));
         QApplication::processEvents();
     }
-    QDir::setCurrent(previous);
 }
 BENCHMARK(BM_ListViewFill)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -140,6 +140,17 @@ protected:
         QTest::mouseClick(viewer->viewport(), Qt::LeftButton, {}, viewer->cursorRect(c).center());
     }
 
+    // A record appended to the table by someone else (a received infoblock), announced.
+    void appendRecord(const char* inib, const char* dir, const char* name)
+    {
+        knowledge::InfoblockRecord r;
+        r.inib = qs(inib);
+        r.dir = qs(dir);
+        r.name = qs(name);
+        kb->table().append(r);
+        kb->tableChanged();
+    }
+
     QString text(const char* name) { return find<QLineEdit>(tab, name)->text(); }
     QString shown() const { return viewer->document()->toPlainText(); }
 
@@ -338,12 +349,7 @@ TEST_F(TabTest, AReceivedInfoblockOpensLikeOnesOwn)
     start();
     wd.writeFile(QStringLiteral("baseib/recv000001.iba"),
                  common::toCp1251(qs("<html><body><h1>Принятый инфоблок</h1></body></html>\r\n")));
-    knowledge::InfoblockRecord r;
-    r.inib = qs("recv000001");
-    r.dir = qs("news.nrv");
-    r.name = qs("Принятый");
-    kb->table().append(r);
-    kb->tableChanged();
+    appendRecord("recv000001", "news.nrv", "Принятый");
     ASSERT_NE(rowOf("recv000001"), -1);
     clickRow(rowOf("recv000001"));
     settle();
@@ -363,12 +369,7 @@ TEST_F(TabTest, ABigDocumentArrivesLaterCutWithANote)
         bytes += "<p>Paragraph " + QByteArray::number(i) + " with <b>some</b> words in it.</p>\r\n";
     bytes += "<p>THE END</p></body></html>\r\n";
     wd.writeFile(QStringLiteral("base/p2p/big0000001.iba"), bytes);
-    knowledge::InfoblockRecord r;
-    r.inib = qs("big0000001");
-    r.dir = qs("nrv");
-    r.name = qs("Большой");
-    kb->table().append(r);
-    kb->tableChanged();
+    appendRecord("big0000001", "nrv", "Большой");
     clickRow(rowOf("nrvstart01"));
     settle();
 
