@@ -160,9 +160,6 @@ void TMainForm::buildTabs()
     sheet(0)->layout()->setContentsMargins(0, 0, 0, 0);
     sheet(0)->layout()->addWidget(m_knowledgeTab);
     m_frameToggles << m_knowledgeTab->frameToggle();
-    connect(
-        m_knowledgeTab, &knowledge_ui::KnowledgeTab::errorReported, this,
-        [](const QString& text) { common::reportError(text); }, Qt::QueuedConnection);
     sheet(1)->layout()->addWidget(pendingPage(QStringLiteral("Контакты")));
     {
         auto* bar = new QHBoxLayout;

@@ -555,10 +555,31 @@ void TDBF::GoToRecord(int recNo)
     readRecord();
 }
 
-QString TDBF::GetFieldData(int n) const
+void TDBF::ScanRecords(const std::function<void(int recNo, const char* record)>& visit)
+{
+    if (!m_active)
+        return;
+    writePending();
+    const int count = RecordCount();
+    const int length = RecordLength();
+    // A few hundred records a read: one read each would spend the scan in system calls.
+    constexpr int kBatch = 256;
+    QByteArray chunk(qint64(std::min(kBatch, std::max(count, 1))) * length, Qt::Uninitialized);
+    for (int first = 1; first <= count; first += kBatch) {
+        const int n = std::min(kBatch, count - first + 1);
+        if (!readAt(m_fd, chunk.data(), qint64(n) * length, recordPos(first)))
+            throw ED(QStringLiteral("ReadRecord: Ошибка чтения записи"));
+        for (int i = 0; i < n; ++i)
+            visit(first + i, chunk.constData() + qint64(i) * length);
+    }
+}
+
+QString TDBF::GetFieldData(int n) const { return FieldData(m_record.constData(), n); }
+
+QString TDBF::FieldData(const char* record, int n) const
 {
     const Field& f = field(n, "GetFieldData");
-    const QByteArray bytes = trimmedBytes(m_record.constData() + f.offset, f.length);
+    const QByteArray bytes = trimmedBytes(record + f.offset, f.length);
     switch (f.type) {
     case 'C':
         if (static_cast<unsigned char>(m_header[29]) == kOemDriver)

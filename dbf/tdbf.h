@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 #include "common/clock.h"
 #include "common/errors.h"
@@ -118,6 +119,13 @@ public:
     // Field of the buffered record as text: "C" trimmed, "D" as "dd.mm.yy",
     // "N"/"F" with the decimal separator, "L" as "True", "False", " " or "".
     QString GetFieldData(int field) const;
+    // Whole-table scans: every record in order, read many at a time, handed to `visit`
+    // with its number and raw bytes (the deletion flag first). A pending change is written
+    // first; the current record and the buffer stay as they are.
+    void ScanRecords(const std::function<void(int recNo, const char* record)>& visit);
+    // Field `field` of a record's raw bytes, read as GetFieldData reads the buffer.
+    QString FieldData(const char* record, int field) const;
+    static bool IsDeletedRecord(const char* record) { return record[0] == '*'; }
     // Puts the value into the buffer (not yet into the file) and sets Modified.
     // "D" takes "dd.mm.yy" (years 00..50 are 2000..2050), "L" takes
     // TRUE/YES/FALSE/NO in any case, "N"/"F" take "." or the decimal separator.

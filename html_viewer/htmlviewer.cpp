@@ -4,15 +4,32 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include "common/documentprefix.h"
+#include "common/guard.h"
 #include "common/paths.h"
 #include "common/texts.h"
+#include "common/workfolder.h"
 
 namespace html_viewer {
+namespace {
+
+// What a refused or unreadable image shows. A null answer would make Qt's image handler
+// try the reference as a path of its own, outside any check.
+QImage nothingToShow()
+{
+    QImage img(1, 1, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+}  // namespace
 
 HtmlViewer::HtmlViewer(QWidget* parent) : QTextBrowser(parent)
 {
@@ -22,7 +39,16 @@ HtmlViewer::HtmlViewer(QWidget* parent) : QTextBrowser(parent)
     setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setMouseTracking(true);
-    connect(this, &QTextBrowser::anchorClicked, this, &HtmlViewer::onAnchorClicked);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        // A link's owner may throw; the click is the boundary.
+        common::runGuarded([&] { onAnchorClicked(url); });
+    });
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("LabelDocumentCut"));
+    m_note->setWordWrap(true);
+    m_note->setContentsMargins(6, 3, 6, 3);
+    m_note->setStyleSheet(QStringLiteral("background: #fff4c2; color: #5a4300; border-bottom: 1px solid #e0c86a;"));
+    m_note->hide();
     applyDefaults();
 }
 
@@ -39,26 +65,36 @@ void HtmlViewer::applyDefaults()
     document()->setDefaultFont(f);
     document()->setDefaultStyleSheet(QStringLiteral("a { color: %1; } pre, tt, code { font-family: '%2'; }")
                                          .arg(DefHotSpotColor.name(), DefPreFontName));
-    if (!m_html.isEmpty())
+    if (!m_html.isEmpty()) {
+        const QString kept = note();
         setHtmlText(m_html);
+        setNote(kept);
+    }
 }
 
 bool HtmlViewer::loadFromFile(const QString& path)
 {
     const QString p = common::dataPath(path);
-    QFile f(p);
-    if (!f.open(QIODevice::ReadOnly))
+    const common::DocumentPrefix d = common::readDocumentPrefix(p);
+    if (!d.error.isEmpty())
         return false;
     m_reference = p;
     m_baseFolder = QFileInfo(p).absolutePath();
-    setHtmlText(common::fromCp1251(f.readAll()));
+    setHtmlText(d.text);
+    if (d.cut)
+        setNote(common::cutNote(d.shownBytes, d.totalBytes));
     return true;
 }
 
 void HtmlViewer::loadFromStrings(const QStringList& lines, const QString& reference)
 {
+    loadFromText(lines.join(QLatin1Char('\n')), reference);
+}
+
+void HtmlViewer::loadFromText(const QString& html, const QString& reference)
+{
     m_reference = reference;
-    setHtmlText(lines.join(QLatin1Char('\n')));
+    setHtmlText(html);
 }
 
 void HtmlViewer::setBaseFolder(const QString& folder)
@@ -70,14 +106,50 @@ QString HtmlViewer::baseFolder() const { return m_baseFolder.isEmpty() ? QDir::c
 
 QString HtmlViewer::resolve(const QString& reference) const
 {
+    if (reference.isEmpty())
+        return {};
     const QString path = common::dataPath(reference);
-    return QFileInfo(path).isRelative() ? QDir(baseFolder()).filePath(path) : path;
+    return common::fileInsideWorkingFolder(QFileInfo(path).isRelative() ? QDir(baseFolder()).filePath(path) : path);
+}
+
+QString HtmlViewer::resolve(const QUrl& url) const
+{
+    if (url.isLocalFile())
+        return resolve(url.toLocalFile());
+    if (url.scheme().isEmpty())
+        return resolve(url.path());
+    return {};  // no other scheme reaches a file
 }
 
 void HtmlViewer::clearDocument()
 {
     m_html.clear();
+    setNote({});
     QTextBrowser::clear();
+}
+
+void HtmlViewer::setNote(const QString& note)
+{
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+    placeNote();
+}
+
+QString HtmlViewer::note() const { return m_note->isVisible() ? m_note->text() : QString(); }
+
+void HtmlViewer::placeNote()
+{
+    // The note takes a strip above the document, which scrolls beneath it.
+    const QRect r = contentsRect();
+    const int height = m_note->isVisible() ? m_note->heightForWidth(r.width()) : 0;
+    setViewportMargins(0, std::max(0, height), 0, 0);
+    m_note->setGeometry(r.left(), r.top(), r.width(), std::max(0, height));
+}
+
+void HtmlViewer::resizeEvent(QResizeEvent* event)
+{
+    QTextBrowser::resizeEvent(event);
+    placeNote();
 }
 
 int HtmlViewer::textLength() const { return static_cast<int>(document()->toPlainText().size()); }
@@ -85,6 +157,7 @@ int HtmlViewer::textLength() const { return static_cast<int>(document()->toPlain
 void HtmlViewer::setHtmlText(const QString& html)
 {
     m_html = html;
+    setNote({});
     document()->setBaseUrl(QUrl::fromLocalFile(baseFolder() + QLatin1Char('/')));
     setHtml(html);
     verticalScrollBar()->setValue(0);
@@ -92,16 +165,26 @@ void HtmlViewer::setHtmlText(const QString& html)
 
 QVariant HtmlViewer::loadResource(int type, const QUrl& name)
 {
-    // Only local files, and only below the document's folder or the working folder.
-    if (!name.isLocalFile() && !name.isRelative())
-        return {};
-    QFile f(resolve(name.isLocalFile() ? name.toLocalFile() : name.path()));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
-        return common::fromCp1251(bytes);
-    return bytes;
+    const bool image = type == QTextDocument::ImageResource;
+    try {
+        if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+            return {};  // carries its own bytes: the document decodes it
+        const QString file = resolve(name);
+        QFile f(file);
+        if (!file.isEmpty() && f.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = f.readAll();
+            if (!image)
+                return common::fromCp1251(bytes);
+            QImage img;
+            if (img.loadFromData(bytes))
+                return img;
+        }
+    } catch (...) {
+        // Shown as nothing, like a refused resource.
+    }
+    if (image)
+        return nothingToShow();
+    return QString(QLatin1String(""));
 }
 
 void HtmlViewer::mouseMoveEvent(QMouseEvent* event)
@@ -139,13 +222,11 @@ void HtmlViewer::onAnchorClicked(const QUrl& url)
     emit hotSpotClick(link, handled);
     if (handled)
         return;
-    // A link to a local HTML file opens in place; nothing else leaves the program.
-    if (url.scheme().isEmpty() || url.isLocalFile()) {
-        const QString path = resolve(url.isLocalFile() ? url.toLocalFile() : url.path());
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        if (suffix == QLatin1String("htm") || suffix == QLatin1String("html") || suffix == QLatin1String("iba"))
-            loadFromFile(path);
-    }
+    // A link to an HTML file of the working folder opens in place; nothing else leaves the program.
+    const QString path = resolve(url);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html") || suffix == QLatin1String("iba"))
+        loadFromFile(path);
 }
 
 }  // namespace html_viewer

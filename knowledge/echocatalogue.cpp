@@ -24,14 +24,15 @@ constexpr int kOffName = 185;
 constexpr int kOffAccess = 314;
 constexpr int kOffPriority = 315;
 
-uint8_t byteNumber(const QString& text)
+uint8_t byteNumber(const QString& text, const char* field)
 {
     bool ok = false;
     const qlonglong v = text.trimmed().toLongLong(&ok);
     if (!ok)
         return 0;
     if (v < 0 || v > 255)
-        throw common::RangeError();
+        throw common::RangeError(
+            QStringLiteral("%1: число %2 вне диапазона 0..255").arg(QLatin1String(field), text.trimmed()));
     return static_cast<uint8_t>(v);
 }
 
@@ -93,7 +94,7 @@ EchoRecord EchoRecord::fromBytes(const char* in)
     return r;
 }
 
-EchoCatalogue::EchoCatalogue() : m_entries(2) { }
+EchoCatalogue::EchoCatalogue(QObject* parent) : QObject(parent), m_entries(2) { }
 
 CatalogueLoad EchoCatalogue::load(const QString& path)
 {
@@ -136,6 +137,7 @@ CatalogueLoad EchoCatalogue::load(QIODevice& device)
         entries.push_back(EchoRecord::fromBytes(bytes.constData() + i * EchoRecord::kSize));
     m_entries = std::move(entries);
     result.records = static_cast<int>(whole);
+    emit changed();
     return result;
 }
 
@@ -152,7 +154,8 @@ void EchoCatalogue::save(const QString& path) const
     QSaveFile f(common::dataPath(path));
     const QByteArray bytes = toBytes();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw common::Error(QStringLiteral("Ошибка записи файла ") + common::dataPath(path));
+        throw common::Error(QStringLiteral("Каталог не сохранён: ") + common::dataPath(path) + QStringLiteral(": ")
+                            + f.errorString());
 }
 
 void EchoCatalogue::setEntries(std::vector<EchoRecord> entries)
@@ -160,6 +163,7 @@ void EchoCatalogue::setEntries(std::vector<EchoRecord> entries)
     m_entries = std::move(entries);
     if (m_entries.size() < 2)
         m_entries.resize(2);
+    emit changed();
 }
 
 EchoRecord EchoCatalogue::recordFromFields(const EchoFields& f)
@@ -168,9 +172,9 @@ EchoRecord EchoCatalogue::recordFromFields(const EchoFields& f)
     r.l1 = common::bounded(f.l1, EchoRecord::kNameCapacity);
     r.l2 = common::bounded(f.l2, EchoRecord::kNameCapacity);
     r.l3 = common::bounded(f.l3, EchoRecord::kNameCapacity);
-    r.n1 = byteNumber(f.n1);
-    r.n2 = byteNumber(f.n2);
-    r.n3 = byteNumber(f.n3);
+    r.n1 = byteNumber(f.n1, "N1");
+    r.n2 = byteNumber(f.n2, "N2");
+    r.n3 = byteNumber(f.n3, "N3");
     r.l1Copy = common::bounded(f.l1, EchoRecord::kCopyCapacity);
     r.displayName = common::bounded(f.displayName, EchoRecord::kDisplayCapacity);
     r.access = static_cast<uint8_t>(std::clamp(f.access, 0, static_cast<int>(kAccessItems.size()) - 1));
@@ -182,7 +186,7 @@ int EchoCatalogue::insert(const EchoFields& f)
 {
     const EchoRecord rec = recordFromFields(f);
     if (m_entries.size() >= static_cast<size_t>(kMaxEntries))
-        throw common::RangeError();
+        throw common::RangeError(QStringLiteral("В каталоге уже %1 эхоталогов: больше не помещается").arg(kMaxEntries));
     int after = 0;
     int last = -1;
     for (int i = lastEchoIndex(); i >= 0; --i) {
@@ -202,6 +206,7 @@ int EchoCatalogue::insert(const EchoFields& f)
         }
     }
     m_entries.insert(m_entries.begin() + after + 1, rec);
+    emit changed();
     return after + 1;
 }
 
@@ -210,6 +215,7 @@ bool EchoCatalogue::overwrite(int index, const EchoFields& f)
     if (index < 0 || index > lastEchoIndex())
         return false;
     m_entries[static_cast<size_t>(index)] = recordFromFields(f);
+    emit changed();
     return true;
 }
 
@@ -222,6 +228,7 @@ bool EchoCatalogue::remove(int index)
     // rather than a second copy of the last entry.
     if (m_entries.size() < 3)
         m_entries.resize(3);
+    emit changed();
     return true;
 }
 
@@ -263,6 +270,7 @@ void EchoCatalogue::sort()
     for (size_t i = end; i < m_entries.size(); ++i)
         sorted.push_back(std::move(m_entries[i]));
     m_entries = std::move(sorted);
+    emit changed();
 }
 
 std::vector<CatalogueNode> EchoCatalogue::buildTree() const

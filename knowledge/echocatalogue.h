@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -64,8 +65,11 @@ struct CatalogueLoad
     QString error;  // read failure; the catalogue is left as it was
 };
 
-class EchoCatalogue
+// The catalogue in memory. Every change, and every load that read the file, is announced
+// with changed(), so the trees and the editor's grid follow it.
+class EchoCatalogue : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr int kMaxEntries = 65536;
     static inline const QStringList kAccessItems = {
@@ -74,9 +78,10 @@ public:
         QStringLiteral("e + [64]"),    QStringLiteral("D + [32]"),   QStringLiteral("C + [16]"),
         QStringLiteral("B + [8]"),     QStringLiteral("A  [4]")};
 
-    EchoCatalogue();
+    explicit EchoCatalogue(QObject* parent = nullptr);
 
     // Loads "base/echocat.dat" (or the given file). Without the file LastEchoIndex becomes 1.
+    // A read failure is returned in the result and leaves the catalogue as it was.
     CatalogueLoad load(const QString& path);
     CatalogueLoad load(QIODevice& device);
     // Writes entries 0..LastEchoIndex, replacing the file; throws common::Error on failure.
@@ -90,9 +95,10 @@ public:
     void setEntries(std::vector<EchoRecord> entries);
 
     // Builds a record from the editor fields; a number that is not a number gives 0,
-    // one above 255 raises common::RangeError.
+    // one outside 0..255 raises common::RangeError naming the field.
     static EchoRecord recordFromFields(const EchoFields& f);
     // "Новый эхоталог": inserts after the entry the catalogue order asks for; returns its index.
+    // A full catalogue raises common::RangeError.
     int insert(const EchoFields& f);
     // "Дописать": overwrites entry `index`; false when there is no such entry.
     bool overwrite(int index, const EchoFields& f);
@@ -107,6 +113,9 @@ public:
 
     // "0A/01/FF"
     static QString numbersText(const EchoRecord& r);
+
+signals:
+    void changed();
 
 private:
     std::vector<EchoRecord> m_entries;

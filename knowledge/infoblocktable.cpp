@@ -3,8 +3,8 @@
 
 #include <QFile>
 #include <QLocale>
+#include <cmath>
 
-#include "common/dates.h"
 #include "common/paths.h"
 
 namespace knowledge {
@@ -27,14 +27,7 @@ constexpr FieldDef kFields[] = {
     {"Hash", dbf::ftCharacter, 64, 0},
 };
 
-QString dateSeparator()
-{
-    // The first character of the short date format that is neither a letter nor a space.
-    for (QChar c : QLocale::system().dateFormat(QLocale::ShortFormat))
-        if (!c.isLetter() && !c.isSpace())
-            return QString(c);
-    return QStringLiteral(".");
-}
+const QDate kSerialEpoch(1899, 12, 30);
 
 }  // namespace
 
@@ -90,18 +83,14 @@ ListFill InfoblockTable::list(const SectionLevels& selected)
     if (!m_table->Active() || m_table->RecordCount() <= 0)
         return fill;
     fill.hasRecords = true;
-    m_table->First();
-    for (;;) {
-        if (!m_table->IsDeleted() && belongsTo(selected, splitSection(m_table->GetFieldData(fDir)))) {
-            fill.rows.push_back(ListRow{m_table->GetFieldData(fName), m_table->GetFieldData(fINIB),
-                                        dateText(m_table->GetFieldData(fDateTimeCr)),
-                                        dateText(m_table->GetFieldData(fDateTimeUpd)), m_table->GetFieldData(fID),
-                                        m_table->RecNo()});
-        }
-        if (m_table->AtLastRecord())
-            break;
-        m_table->Next();
-    }
+    const dbf::TDBF& t = *m_table;
+    const bool all = selected[0] == QLatin1String("root");
+    m_table->ScanRecords([&](int recNo, const char* rec) {
+        if (dbf::TDBF::IsDeletedRecord(rec) || (!all && !belongsTo(selected, t.FieldData(rec, fDir))))
+            return;
+        fill.rows.push_back(ListRow{t.FieldData(rec, fName), t.FieldData(rec, fINIB), t.FieldData(rec, fDateTimeCr),
+                                    t.FieldData(rec, fDateTimeUpd), t.FieldData(rec, fID), recNo});
+    });
     return fill;
 }
 
@@ -148,17 +137,36 @@ int InfoblockTable::append(const InfoblockRecord& r)
     return m_table->RecNo();
 }
 
-QString InfoblockTable::dateText(const QString& stored)
+QChar InfoblockTable::dateSeparator()
+{
+    // The first character of the short date format that is neither a letter nor a space.
+    for (QChar c : QLocale::system().dateFormat(QLocale::ShortFormat))
+        if (!c.isLetter() && !c.isSpace())
+            return c;
+    return QLatin1Char('.');
+}
+
+QString InfoblockTable::dateText(const QString& stored, QChar separator)
 {
     QString t = stored.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double serial = t.toDouble(&ok);
-    if (!ok || t.isEmpty())
+    // Far outside any calendar the program meets: no date rather than an overflow.
+    if (!ok || !(std::abs(serial) < 3e6))
         return {};
-    const QString sep = dateSeparator();
-    return common::fromDaySerial(serial).toString(QStringLiteral("dd") + sep + QStringLiteral("MM") + sep
-                                                  + QStringLiteral("yy"));
+    // The date part of the serial; a time that rounds up to midnight belongs to the next day.
+    double whole = std::floor(serial);
+    if (std::llround((serial - whole) * 86400000.0) >= 86400000)
+        whole += 1;
+    const QDate d = kSerialEpoch.addDays(static_cast<qint64>(whole));
+    const auto two = [](int v) {
+        v = std::abs(v) % 100;
+        const QChar digits[2] = {QChar(u'0' + v / 10), QChar(u'0' + v % 10)};
+        return QString(digits, 2);
+    };
+    const QChar sep = separator.isNull() ? dateSeparator() : separator;
+    return two(d.day()) + sep + two(d.month()) + sep + two(d.year());
 }
 
 QString InfoblockTable::timeText(double daySerial) { return QString::number(daySerial, 'f', 5).trimmed().left(14); }

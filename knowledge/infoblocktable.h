@@ -37,15 +37,17 @@ struct InfoblockRecord
     QString dateTimeCr, dateTimeUpd, version, url, tags, access, marks, hash;
 };
 
-// One row of the list: what the normal view shows in columns 0..5.
+// One row of the list: what the normal view shows in columns 0..5. The dates are kept as
+// stored and shown through dateText, so a long list is not formatted row by row.
 struct ListRow
 {
     QString name;
     QString inib;
-    QString created;  // "dd/mm/yy" with the locale's date separator
-    QString updated;
+    QString created;  // DateTimeCr as stored ("45393.50000")
+    QString updated;  // DateTimeUpd as stored
     QString id;
     int recNo = 0;
+    bool operator==(const ListRow&) const = default;
 };
 
 struct ListFill
@@ -71,7 +73,8 @@ public:
 
     int recordCount() const;
     int recNo() const;
-    // Live records of the selected section, in record order; leaves the table on its last record.
+    // Live records of the selected section, in record order. The table stays on its current
+    // record, so whatever is opened or being edited keeps its place.
     ListFill list(const SectionLevels& selected);
     void goTo(int recNo);
     // The fields of the record the table stands on (empty when there is none).
@@ -84,8 +87,10 @@ public:
 
     dbf::TDBF& dbf() { return *m_table; }
 
-    // A day serial as stored ("45638.52083" or "45638,52083") shown as a short date.
-    static QString dateText(const QString& stored);
+    // A day serial as stored ("45638.52083" or "45638,52083") shown as a short date
+    // "dd/mm/yy", with `separator` or else the locale's date separator.
+    static QString dateText(const QString& stored, QChar separator = {});
+    static QChar dateSeparator();
     // Day serial with five decimals, leading spaces removed ("45638.52083").
     static QString timeText(double daySerial);
 

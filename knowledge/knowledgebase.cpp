@@ -1,8 +1,7 @@
 // The state of the knowledge base.
 #include "knowledge/knowledgebase.h"
 
-#include <QFile>
-
+#include "common/guard.h"
 #include "common/paths.h"
 #include "common/texts.h"
 
@@ -12,66 +11,148 @@ KnowledgeBase::KnowledgeBase(const common::Clock& clock, QObject* parent)
     : QObject(parent),
       m_clock(clock),
       m_random(static_cast<quint32>(clock.now().toMSecsSinceEpoch() ^ QRandomGenerator::system()->generate()))
-{ }
+{
+    connect(&m_loader, &DocumentLoader::loaded, this, common::guarded(this, &KnowledgeBase::documentLoaded));
+}
+
+KnowledgeBase::~KnowledgeBase() = default;
 
 QString KnowledgeBase::cataloguePath()
 {
     return common::dataPath(common::folders::Base + QStringLiteral("echocat.dat"));
 }
 
-CatalogueLoad KnowledgeBase::loadCatalogue()
+CatalogueLoad KnowledgeBase::loadCatalogue() { return m_catalogue.load(cataloguePath()); }
+
+// ---------------------------------------------------------------- table and list
+
+void KnowledgeBase::openTable() { m_table.openOrCreate(); }
+
+void KnowledgeBase::closeTable() { m_table.close(); }
+
+void KnowledgeBase::fillList()
 {
-    const CatalogueLoad r = m_catalogue.load(cataloguePath());
-    if (r.fileFound && r.error.isEmpty())
-        emit catalogueLoaded();
-    return r;
+    if (m_table.recordCount() <= 0)
+        return;
+    if (m_address.mid(kAddressScheme.size()).isEmpty()) {
+        m_list.setRows({});
+        return;
+    }
+    m_list.setRows(m_table.list(m_levels).rows);
 }
+
+void KnowledgeBase::tableChanged() { fillList(); }
+
+void KnowledgeBase::deleteRecord(int recNo)
+{
+    m_table.markDeleted(recNo);
+    fillList();
+}
+
+void KnowledgeBase::packTable()
+{
+    m_table.pack();
+    fillList();
+}
+
+void KnowledgeBase::setCompactView(bool compact, int rowsPerColumn)
+{
+    m_list.setCompact(compact, rowsPerColumn);
+    fillList();
+}
+
+// ---------------------------------------------------------------- section and address
 
 void KnowledgeBase::selectSection(const QString& path)
 {
     m_sectionPath = common::bounded(path, kSectionPathCapacity);
     m_levels = splitSection(m_sectionPath);
+    setAddress(sectionAddress(m_sectionPath));
+    fillList();
 }
 
-OpenResult KnowledgeBase::readInfoblock(const QString& inib)
+void KnowledgeBase::selectCategory(const QString& code)
 {
-    OpenResult r;
-    r.inib = inib;
-    r.file = infoblockFile(inib);
-    if (r.file.isEmpty())
-        return r;
-    QFile f(r.file);
-    if (!f.exists())
-        return r;
-    r.exists = true;
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.error = f.errorString();
-        return r;
-    }
-    r.text = common::fromCp1251(f.readAll());
-    return r;
+    // The category is a section of the catalogue: "it" stands for it.nrv.
+    m_sectionPath = common::bounded(code == kRootSection ? code : code + QStringLiteral(".nrv"), kSectionPathCapacity);
+    m_levels = splitSection(m_sectionPath);
+    setAddress(sectionAddress(m_sectionPath));
 }
 
-OpenResult KnowledgeBase::openRecorded(const QString& inib)
+void KnowledgeBase::setAddress(const QString& address)
 {
-    OpenResult r = readInfoblock(inib);
-    if (r.exists && r.error.isEmpty())
-        m_journal.add(r.inib, m_clock.now());
-    return r;
+    if (address == m_address)
+        return;
+    m_address = address;
+    emit addressChanged(m_address);
 }
 
-OpenResult KnowledgeBase::openAddress(const QString& address) { return openRecorded(inibOfAddress(address)); }
+// ---------------------------------------------------------------- viewing
 
-OpenResult KnowledgeBase::openLink(const QString& link)
+void KnowledgeBase::openListed(const ListRow& row)
+{
+    const QString inib = row.inib.left(kInibParseLimit);
+    if (inib.isEmpty())
+        return;
+    m_table.goTo(row.recNo);
+    m_openedRecNo = row.recNo;
+    m_openedInib = inib.left(kInibLength);
+    setAddress(infoblockAddress(inib, m_sectionPath));
+    openAddress();
+}
+
+bool KnowledgeBase::openRecorded(const QString& inib)
+{
+    const QString file = resolveInfoblockFile(inib);
+    if (file.isEmpty())
+        return false;
+    m_journal.add(inib, m_clock.now());
+    m_journalModel.rowsShifted();
+    emit journalMoved(m_journal.position());
+    m_loader.request(inib, file);
+    return true;
+}
+
+void KnowledgeBase::openAddress()
+{
+    openRecorded(inibOfAddress(m_address));
+    emit propertiesRequested();
+}
+
+bool KnowledgeBase::openLink(const QString& link)
 {
     const QString l = link.left(kInibParseLimit);
-    if (l.startsWith(QLatin1Char('#')))
-        return {};
-    return openRecorded(l);
+    if (l.startsWith(QLatin1Char('#')) || !openRecorded(l))
+        return false;
+    emit propertiesRequested();
+    return true;
 }
 
-OpenResult KnowledgeBase::journalForward() { return readInfoblock(m_journal.forward()); }
+void KnowledgeBase::journalForward() { showJournalRow(m_journal.forward()); }
 
-OpenResult KnowledgeBase::journalBack() { return readInfoblock(m_journal.back()); }
+void KnowledgeBase::journalBack() { showJournalRow(m_journal.back()); }
+
+void KnowledgeBase::showJournalRow(const QString& inib)
+{
+    emit journalMoved(m_journal.position());
+    if (inib.isEmpty())
+        return;
+    setAddress(infoblockAddress(inib, m_sectionPath));
+    const QString file = resolveInfoblockFile(inib);
+    if (!file.isEmpty())
+        m_loader.request(inib, file);
+}
+
+void KnowledgeBase::documentLoaded(const Document& document)
+{
+    if (!document.error.isEmpty()) {
+        common::reportError(QStringLiteral("Инфоблок не прочитан: ") + document.file + QStringLiteral(": ")
+                            + document.error);
+        return;
+    }
+    m_document = document;
+    m_textLength = static_cast<int>(document.text.size());
+    emit documentArrived(m_document);
+}
 
 }  // namespace knowledge

@@ -1,4 +1,5 @@
-// The state of the knowledge base: the infoblock table, the catalogue, the journal and the viewer state.
+// The state of the knowledge base: the infoblock table and its list, the catalogue, the journal,
+// the rating, the selected section, the address and the document being viewed.
 #pragma once
 
 #include <QObject>
@@ -6,78 +7,137 @@
 #include <QStringList>
 
 #include "common/clock.h"
+#include "knowledge/documentloader.h"
 #include "knowledge/echocatalogue.h"
+#include "knowledge/infoblocklist.h"
 #include "knowledge/infoblocktable.h"
 #include "knowledge/journal.h"
-#include "knowledge/rating.h"
+#include "knowledge/journalmodel.h"
+#include "knowledge/ratingmodel.h"
 #include "knowledge/sections.h"
 
 namespace knowledge {
-
-// What opening an address or a link found.
-struct OpenResult
-{
-    QString inib;  // the parsed identifier (may be unsafe or empty)
-    QString file;  // "base/p2p/" + INIB + ".iba" when the identifier is safe
-    bool exists = false;
-    QString text;  // the document, decoded from Windows-1251, when it exists
-    QString error;  // a read failure of an existing file
-};
 
 class KnowledgeBase : public QObject
 {
     Q_OBJECT
 public:
     explicit KnowledgeBase(const common::Clock& clock = common::systemClock(), QObject* parent = nullptr);
+    ~KnowledgeBase() override;
 
     InfoblockTable& table() { return m_table; }
     EchoCatalogue& catalogue() { return m_catalogue; }
     const EchoCatalogue& catalogue() const { return m_catalogue; }
-    Journal& journal() { return m_journal; }
-    RatingTable& rating() { return m_rating; }
+    const Journal& journal() const { return m_journal; }
+    JournalModel& journalModel() { return m_journalModel; }
+    RatingModel& rating() { return m_rating; }
+    InfoblockListModel& list() { return m_list; }
     QRandomGenerator& random() { return m_random; }
     const common::Clock& clock() const { return m_clock; }
 
+    // ---- the catalogue
+
     // "base/echocat.dat"
     static QString cataloguePath();
-    // Loads the catalogue; catalogueLoaded() follows when the trees are to be rebuilt.
+    // Loads the catalogue; the trees follow through catalogue().changed(). A read failure is
+    // returned in the result and leaves the catalogue and the trees as they were.
     CatalogueLoad loadCatalogue();
 
-    // Viewer state.
+    // ---- the infoblock table and its list
+
+    // Opens base/baseib.dbf, creating it when it is missing; throws dbf::ED.
+    void openTable();
+    void closeTable();
+    // Fills the list with the selected section's live records, in record order. An empty
+    // table leaves the list as it was; an address with nothing after "htap://" empties it.
+    // The table stays on its current record. Throws dbf::ED.
+    void fillList();
+    // The table changed under the list: a record appended (a received infoblock) or replaced
+    // by someone else. The list follows; rows that stay where they were keep their selection.
+    void tableChanged();
+    // Marks the record deleted and fills the list again; the infoblock's file stays and a
+    // pack removes the record for good. Throws dbf::ED.
+    void deleteRecord(int recNo);
+    // Removes the deleted records and fills the list again; throws dbf::ED.
+    void packTable();
+    bool compactView() const { return m_list.isCompact(); }
+    // Switches the list between its normal and its compact view and fills it again.
+    void setCompactView(bool compact, int rowsPerColumn);
+
+    // ---- the selected section and the address
+
+    // CurrentSectionPath: "nrv" until a section is selected.
     QString currentSectionPath() const { return m_sectionPath; }
     const SectionLevels& selectedLevels() const { return m_levels; }
-    // Sets CurrentSectionPath (cut to 128 characters) and the selected levels.
+    // A section chosen in the catalogue: CurrentSectionPath (cut to 128 characters), its
+    // levels and the address; then the list is filled. Throws dbf::ED.
     void selectSection(const QString& path);
-    int openedRecNo = 0;
-    QString openedInib;
-    int textLength = 0;
+    // A category button: its section ("nrv" for all, else code + ".nrv") and address; the
+    // list stays as it is until it is next filled.
+    void selectCategory(const QString& code);
+    // The address bar's text, also while the user types it.
+    QString address() const { return m_address; }
+    void setAddress(const QString& address);
 
-    // Finds and reads the infoblock an address names; adds a journal entry when it exists.
-    OpenResult openAddress(const QString& address);
-    // A link clicked in a document: "#..." stays in the document (an empty result);
-    // an identifier opens its file when it exists, with a journal entry.
-    OpenResult openLink(const QString& link);
-    // Journal back and forward: the infoblock of the row reached, without a journal entry.
-    OpenResult journalForward();
-    OpenResult journalBack();
+    // ---- viewing
 
-    static OpenResult readInfoblock(const QString& inib);
+    // OpenedRecNo and OpenedInib: the infoblock last opened from the list.
+    int openedRecNo() const { return m_openedRecNo; }
+    QString openedInib() const { return m_openedInib; }
+    // TextLength: characters of the document last shown.
+    int textLength() const { return m_textLength; }
+    // The document last shown; `cut` tells that it is not the whole file.
+    const Document& document() const { return m_document; }
+    // A document is being read and will arrive with documentArrived().
+    bool documentPending() const { return m_loader.pending(); }
+    // The record the table stands on: what the property panel shows.
+    InfoblockRecord currentRecord() const { return m_table.current(); }
+
+    // Opens a row of the list: goes to its record, remembers it as the opened infoblock and
+    // opens its address. A row without an identifier opens nothing. Throws dbf::ED.
+    void openListed(const ListRow& row);
+    // Opens the infoblock the address names: when its file exists, a journal entry and the
+    // document; then the properties of the current record.
+    void openAddress();
+    // A link in a document. "#..." stays in the document and an identifier without a file
+    // opens nothing (both false); otherwise its infoblock opens with a journal entry.
+    bool openLink(const QString& link);
+    // Back and forward in the journal: the address and the document of the row reached,
+    // without a journal entry.
+    void journalForward();
+    void journalBack();
 
 signals:
-    void catalogueLoaded();
+    void addressChanged(const QString& address);
+    // The property panel is to show the current record.
+    void propertiesRequested();
+    // The document an opening asked for has been read; a failed read is reported instead.
+    void documentArrived(const knowledge::Document& document);
+    // JournalPos (1..50) after the journal moved or gained an entry.
+    void journalMoved(int position);
 
 private:
-    // Reads the infoblock and, when it was read, adds its journal entry.
-    OpenResult openRecorded(const QString& inib);
+    // A journal entry and the document, when the identifier's file exists.
+    bool openRecorded(const QString& inib);
+    void showJournalRow(const QString& inib);
+    void documentLoaded(const Document& document);
 
     const common::Clock& m_clock;
     InfoblockTable m_table;
+    InfoblockListModel m_list;
     EchoCatalogue m_catalogue;
     Journal m_journal;
-    RatingTable m_rating;
+    JournalModel m_journalModel{m_journal};
+    RatingModel m_rating;
     QRandomGenerator m_random;
+    DocumentLoader m_loader;
+    Document m_document;
     QString m_sectionPath = kRootSection;
     SectionLevels m_levels = splitSection(kRootSection);
+    QString m_address;
+    int m_openedRecNo = 0;
+    QString m_openedInib;
+    int m_textLength = 0;
 };
 
 }  // namespace knowledge

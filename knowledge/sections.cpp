@@ -1,6 +1,7 @@
 // Section paths, infoblock identifiers and htap:// addresses.
 #include "knowledge/sections.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include "common/paths.h"
@@ -24,6 +25,36 @@ SectionLevels splitSection(const QString& path)
     for (int level = 0; level < used; ++level)
         levels[static_cast<size_t>(level)] = fields[static_cast<size_t>(used - 1 - level)];
     return levels;
+}
+
+bool belongsTo(const SectionLevels& selected, QStringView path)
+{
+    // splitSection without building the levels: the first four dot-separated fields,
+    // each cut to its capacity, counted from the last non-empty one.
+    std::array<QStringView, 4> fields;
+    int used = 0;
+    qsizetype start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const qsizetype dot = path.indexOf(QLatin1Char('.'), start);
+        const QStringView field = path.mid(start, dot < 0 ? -1 : dot - start).left(kLevelCapacity);
+        fields[static_cast<size_t>(i)] = field;
+        if (!field.isEmpty())
+            used = i + 1;
+        if (dot < 0)
+            break;
+        start = dot + 1;
+    }
+    const auto level = [&](int n) { return n < used ? fields[static_cast<size_t>(used - 1 - n)] : QStringView(); };
+    const auto& s = selected;
+    if (s[0] == QLatin1String("root"))
+        return true;
+    for (int n = 0; n < 4; ++n) {
+        if (s[static_cast<size_t>(n)] != level(n))
+            return false;
+        if (n < 3 && s[static_cast<size_t>(n + 1)].isEmpty())
+            return true;
+    }
+    return true;
 }
 
 bool belongsTo(const SectionLevels& s, const SectionLevels& r)
@@ -57,12 +88,10 @@ QString makeInib(QRandomGenerator& random)
 
 bool isSafeInib(const QString& inib)
 {
-    if (inib.isEmpty() || inib.size() > kInibParseLimit)
+    if (inib.isEmpty() || inib.size() > kInibParseLimit || inib.contains(QLatin1String("..")))
         return false;
     for (QChar c : inib) {
-        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        const bool lower = c >= QLatin1Char('a') && c <= QLatin1Char('z');
-        if (!digit && !lower)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
             return false;
     }
     return true;
@@ -83,6 +112,21 @@ QString infoblockFile(const QString& inib)
     if (!isSafeInib(inib))
         return {};
     return common::dataPath(common::folders::P2P + inib + QStringLiteral(".iba"));
+}
+
+QString receivedInfoblockFile(const QString& inib)
+{
+    if (!isSafeInib(inib))
+        return {};
+    return common::dataPath(kReceivedFolder + inib + QStringLiteral(".iba"));
+}
+
+QString resolveInfoblockFile(const QString& inib)
+{
+    for (const QString& file : {infoblockFile(inib), receivedInfoblockFile(inib)})
+        if (!file.isEmpty() && QFileInfo(file).isFile())
+            return file;
+    return {};
 }
 
 QString sectionAddress(const QString& path) { return kAddressScheme + path; }

@@ -18,6 +18,8 @@ constexpr int kInibParseLimit = 20;
 
 inline const QString kRootSection = QStringLiteral("nrv");
 inline const QString kAddressScheme = QStringLiteral("htap://");
+// Where the network code stores received infoblocks, as the program joins the literal.
+inline const QString kReceivedFolder = QStringLiteral("baseib\\");
 inline const QString kInibAlphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
 
 // Splits "x.news.nrv" into {nrv, news, x, ""}; components past the fourth are ignored.
@@ -25,20 +27,29 @@ SectionLevels splitSection(const QString& path);
 
 // The five-level belonging rule of the list filter (exact, case-sensitive).
 bool belongsTo(const SectionLevels& selected, const SectionLevels& record);
+// The same for a record's section path, split as splitSection does.
+bool belongsTo(const SectionLevels& selected, QStringView recordPath);
 
 // Ten characters drawn uniformly from [0-9a-z].
 QString makeInib(QRandomGenerator& random);
 
-// True when the text may name an infoblock file: 1..20 characters of [0-9a-z].
-// Anything else never reaches a file path.
+// True when the text may name an infoblock file: 1..20 characters with no "/", "\\",
+// ".." and no control character. Anything else never reaches a file path.
 bool isSafeInib(const QString& inib);
 
 // The identifier of an "htap://" + INIB + "#" + section address, or empty.
 // Only the first 20 characters before the "#" count.
 QString inibOfAddress(const QString& address);
 
-// "base/p2p/" + INIB + ".iba"; empty for an identifier that is not safe.
+// "base/p2p/" + INIB + ".iba", where the terminal keeps its own infoblocks; empty for an
+// identifier that is not safe.
 QString infoblockFile(const QString& inib);
+// "baseib/" + INIB + ".iba", where infoblocks received from the network are stored; empty
+// for an identifier that is not safe.
+QString receivedInfoblockFile(const QString& inib);
+// The file an identifier opens: its own file when there is one, else the received one;
+// empty when neither exists or the identifier is not safe.
+QString resolveInfoblockFile(const QString& inib);
 
 QString sectionAddress(const QString& path);
 QString infoblockAddress(const QString& inib, const QString& sectionPath);

@@ -1,52 +1,55 @@
-// How long the list fill, the catalogue load with its tree and "Упорядочить" take at realistic sizes.
+// How long the list fill (table scan into the list model), the catalogue load with its tree and
+// "Упорядочить" take at realistic sizes.
 #include <QBuffer>
-#include <QDir>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "bench/knowledge/benchbase.h"
 #include "knowledge/echocatalogue.h"
 #include "knowledge/infoblocktable.h"
+#include "knowledge/knowledgebase.h"
 
 using namespace knowledge;
 
 namespace {
 
-// A table of `n` infoblocks spread over 40 sections, every tenth one deleted.
-struct TableFixture
-{
-    QTemporaryDir dir;
-    InfoblockTable table;
-    explicit TableFixture(int n)
-    {
-        table.openOrCreate(dir.filePath(QStringLiteral("baseib.dbf")));
-        QRandomGenerator rnd(7);
-        for (int i = 0; i < n; ++i) {
-            InfoblockRecord r;
-            r.id = QString::number(i + 1);
-            r.inib = makeInib(rnd);
-            r.dir = QStringLiteral("s%1.news.nrv").arg(i % 40);
-            r.name = QStringLiteral("Инфоблок номер %1").arg(i);
-            r.dateTimeCr = r.dateTimeUpd = QStringLiteral("45393.50000");
-            table.append(r);
-            if (i % 10 == 9)
-                table.dbf().SetDeleted(true);
-        }
-    }
-};
-
+// Selecting a section: the table scanned, the rows built and the list model reset. "nrv" lists
+// nine tenths of the table, one section one fortieth of it.
 void BM_ListFill(benchmark::State& state)
 {
-    TableFixture f(static_cast<int>(state.range(0)));
-    const SectionLevels all = splitSection(QStringLiteral("nrv"));
-    const SectionLevels one = splitSection(QStringLiteral("s7.news.nrv"));
+    const int n = static_cast<int>(state.range(0));
+    KnowledgeBase& kb = BenchBase::of(n).kb;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(f.table.list(all));
-        benchmark::DoNotOptimize(f.table.list(one));
+        kb.selectSection(QStringLiteral("nrv"));
+        benchmark::DoNotOptimize(kb.list().rowCount());
+        kb.selectSection(QStringLiteral("s7.news.nrv"));
+        benchmark::DoNotOptimize(kb.list().rowCount());
     }
+    state.counters["listed"] = double(n - n / 10);
     state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
-BENCHMARK(BM_ListFill)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFill)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The whole base listed again after a record was appended behind it (a received infoblock):
+// the model only inserts the new row.
+void BM_TableChangedAfterAppend(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    KnowledgeBase& kb = BenchBase::of(n).kb;
+    kb.selectSection(QStringLiteral("nrv"));
+    QRandomGenerator rnd(9);
+    for (auto _ : state) {
+        state.PauseTiming();
+        InfoblockRecord r;
+        r.inib = makeInib(rnd);
+        r.dir = QStringLiteral("nrv");
+        r.name = QStringLiteral("Принятый инфоблок");
+        kb.table().append(r);
+        state.ResumeTiming();
+        kb.tableChanged();
+    }
+}
+BENCHMARK(BM_TableChangedAfterAppend)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 std::vector<EchoRecord> catalogue(int groups, int perGroup)
 {

@@ -13,11 +13,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/errors.h"
+#include "common/guard.h"
+#include "knowledge/echocataloguemodel.h"
 #include "knowledge/knowledgebase.h"
 #include "knowledge/ui/widgetkit.h"
 
@@ -36,13 +37,13 @@ QPushButton* button(const QString& name, const QString& text)
 class ReturnFilter : public QObject
 {
 public:
-    ReturnFilter(TDirEditForm* form, QTableWidget* grid) : QObject(grid), m_form(form), m_grid(grid) { }
+    ReturnFilter(TDirEditForm* form, QTableView* grid) : QObject(grid), m_form(form), m_grid(grid) { }
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_form->copyRowToFields(m_grid->currentRow());
+                common::runGuarded([this] { m_form->copyRowToFields(m_grid->currentIndex().row()); });
                 return true;
             }
         }
@@ -51,7 +52,7 @@ public:
 
 private:
     TDirEditForm* m_form;
-    QTableWidget* m_grid;
+    QTableView* m_grid;
 };
 
 }  // namespace
@@ -68,18 +69,16 @@ TDirEditForm::TDirEditForm(knowledge::KnowledgeBase& kb, QWidget* parent) : QDia
 
     auto* echoPage = new QWidget;
     auto* ev = new QVBoxLayout(echoPage);
-    m_echoGrid = textGrid(QStringLiteral("EchoGrid"));
+    m_model = new knowledge::EchoCatalogueModel(m_kb.catalogue(), this);
+    m_echoGrid = tableView(QStringLiteral("EchoGrid"));
+    m_echoGrid->setModel(m_model);
     m_echoGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_echoGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_echoGrid->setColumnCount(7);
-    m_echoGrid->setHorizontalHeaderLabels({QStringLiteral("УИН"), QStringLiteral("Эхоталог L3"),
-                                           QStringLiteral("Эхоталог L2"), QStringLiteral("Эхталог L1"),
-                                           QStringLiteral("Название"), QStringLiteral("Доступ"),
-                                           QStringLiteral("Приоритет")});
     const int widths[] = {70, 80, 80, 80, 240, 60, 60};
     for (int c = 0; c < 7; ++c)
         m_echoGrid->setColumnWidth(c, widths[c]);
-    connect(m_echoGrid, &QTableWidget::cellDoubleClicked, this, [this](int row) { copyRowToFields(row); });
+    connect(m_echoGrid, &QTableView::doubleClicked, this,
+            common::guarded([this](const QModelIndex& index) { copyRowToFields(index.row()); }));
     m_echoGrid->installEventFilter(new ReturnFilter(this, m_echoGrid));
     ev->addWidget(m_echoGrid, 1);
 
@@ -125,11 +124,11 @@ TDirEditForm::TDirEditForm(knowledge::KnowledgeBase& kb, QWidget* parent) : QDia
     auto* bSort = button(QStringLiteral("ButtonSortEcho"), QStringLiteral("Упорядочить"));
     auto* bSave = button(QStringLiteral("ButtonSaveEcho"), QStringLiteral("Сохранить"));
     auto* bCancel = button(QStringLiteral("ButtonCancelEcho"), QStringLiteral("Отмена"));
-    connect(bNew, &QPushButton::clicked, this, &TDirEditForm::newEcho);
-    connect(bAppend, &QPushButton::clicked, this, &TDirEditForm::appendEcho);
-    connect(bDelete, &QPushButton::clicked, this, &TDirEditForm::deleteEcho);
-    connect(bSort, &QPushButton::clicked, this, &TDirEditForm::sortEchoes);
-    connect(bSave, &QPushButton::clicked, this, &TDirEditForm::saveCatalogue);
+    connect(bNew, &QPushButton::clicked, this, common::guarded(this, &TDirEditForm::newEcho));
+    connect(bAppend, &QPushButton::clicked, this, common::guarded(this, &TDirEditForm::appendEcho));
+    connect(bDelete, &QPushButton::clicked, this, common::guarded(this, &TDirEditForm::deleteEcho));
+    connect(bSort, &QPushButton::clicked, this, common::guarded(this, &TDirEditForm::sortEchoes));
+    connect(bSave, &QPushButton::clicked, this, common::guarded(this, &TDirEditForm::saveCatalogue));
     for (QPushButton* b : {bNew, bAppend, bDelete, bSort, bSave, bCancel})
         buttons->addWidget(b);
     ev->addLayout(buttons);
@@ -153,38 +152,9 @@ TDirEditForm::TDirEditForm(knowledge::KnowledgeBase& kb, QWidget* parent) : QDia
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("LabelEchoStatus"));
     root->addWidget(m_status);
-
-    // The grid is filled once, a while after start, when the catalogue has been loaded.
-    m_fillTimer = new QTimer(this);
-    m_fillTimer->setObjectName(QStringLiteral("TimerFill"));
-    m_fillTimer->setInterval(5000);
-    connect(m_fillTimer, &QTimer::timeout, this, [this] {
-        m_fillTimer->stop();
-        fillGrid();
-    });
-    m_fillTimer->start();
 }
 
-void TDirEditForm::fillGrid()
-{
-    m_filled = true;
-    const knowledge::EchoCatalogue& cat = m_kb.catalogue();
-    m_echoGrid->clearContents();
-    m_echoGrid->setRowCount(cat.count());
-    const auto set = [this](int row, int column, const QString& text) {
-        m_echoGrid->setItem(row, column, new QTableWidgetItem(text));
-    };
-    for (int k = 0; k < cat.count(); ++k) {
-        const knowledge::EchoRecord& r = cat.entry(k);
-        set(k, 0, knowledge::EchoCatalogue::numbersText(r));
-        set(k, 1, r.l3);
-        set(k, 2, r.l2);
-        set(k, 3, r.l1);
-        set(k, 4, r.displayName);
-        set(k, 5, QString::number(r.access));
-        set(k, 6, QString::number(r.priority));
-    }
-}
+TDirEditForm::~TDirEditForm() = default;
 
 void TDirEditForm::copyRowToFields(int row)
 {
@@ -215,54 +185,41 @@ knowledge::EchoFields TDirEditForm::fields() const
     return f;
 }
 
-void TDirEditForm::newEcho()
+int TDirEditForm::currentRow() const { return m_echoGrid->currentIndex().row(); }
+
+void TDirEditForm::selectRow(int row)
 {
-    applyFields([this] { return m_kb.catalogue().insert(fields()); });
+    m_status->clear();
+    if (row >= 0)
+        m_echoGrid->selectRow(row);
 }
+
+void TDirEditForm::newEcho() { selectRow(m_kb.catalogue().insert(fields())); }
 
 void TDirEditForm::appendEcho()
 {
-    const int row = m_echoGrid->currentRow();
-    applyFields([this, row] { return m_kb.catalogue().overwrite(row, fields()) ? row : -1; });
-}
-
-void TDirEditForm::applyFields(const std::function<int()>& change)
-{
-    try {
-        const int row = change();
-        if (row < 0)
-            return;
-        m_status->clear();
-        fillGrid();
-        m_echoGrid->selectRow(row);
-    } catch (const common::Error& e) {
-        m_status->setText(e.text());  // refused: the catalogue is unchanged
-    }
+    const int row = currentRow();
+    if (m_kb.catalogue().overwrite(row, fields()))
+        selectRow(row);
 }
 
 void TDirEditForm::deleteEcho()
 {
-    const int row = m_echoGrid->currentRow();
-    if (m_kb.catalogue().remove(row)) {
-        fillGrid();
-        m_echoGrid->selectRow(std::min(row, m_kb.catalogue().lastEchoIndex()));
-    }
+    const int row = currentRow();
+    if (m_kb.catalogue().remove(row))
+        selectRow(std::min(row, m_kb.catalogue().lastEchoIndex()));
 }
 
 void TDirEditForm::sortEchoes()
 {
     m_kb.catalogue().sort();
-    fillGrid();
+    m_status->clear();
 }
 
 void TDirEditForm::saveCatalogue()
 {
-    try {
-        m_kb.catalogue().save(knowledge::KnowledgeBase::cataloguePath());
-        m_status->setText(QStringLiteral("Каталог сохранён: записей %1").arg(m_kb.catalogue().count()));
-    } catch (const common::Error& e) {
-        m_status->setText(e.text());
-    }
+    m_kb.catalogue().save(knowledge::KnowledgeBase::cataloguePath());
+    m_status->setText(QStringLiteral("Каталог сохранён: записей %1").arg(m_kb.catalogue().count()));
 }
 
 void TDirEditForm::fitColumns()
@@ -280,9 +237,6 @@ void TDirEditForm::resizeEvent(QResizeEvent* event)
 void TDirEditForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Opened before the fill timer has run: show the catalogue at once.
-    if (!m_filled)
-        fillGrid();
     fitColumns();
 }
 

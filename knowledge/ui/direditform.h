@@ -8,24 +8,28 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class QTableView;
 class QTableWidget;
-class QTimer;
 
 namespace knowledge {
+class EchoCatalogueModel;
 class KnowledgeBase;
 struct EchoFields;
 }  // namespace knowledge
 
 namespace knowledge_ui {
 
+// Every change goes to the knowledge base's catalogue, which announces it: the grid, the
+// catalogue tree of the tab and the chooser's tree all follow at once. Refused changes
+// (a number out of range, a full catalogue, a failed save) reach the error reporter.
 class TDirEditForm : public QDialog
 {
     Q_OBJECT
 public:
     explicit TDirEditForm(knowledge::KnowledgeBase& kb, QWidget* parent = nullptr);
+    ~TDirEditForm() override;
 
-    void fillGrid();
-    // The buttons' work.
+    // The buttons' work; each throws common::Error when the change is refused.
     void newEcho();  // "Новый эхоталог"
     void appendEcho();  // "Дописать"
     void deleteEcho();  // "Удалить"
@@ -39,15 +43,14 @@ protected:
 
 private:
     knowledge::EchoFields fields() const;
-    // Runs a change made from the fields; it returns the row to select, or -1 for none.
-    // A refused change leaves its reason in the status line.
-    void applyFields(const std::function<int()>& change);
+    int currentRow() const;
+    void selectRow(int row);
     void fitColumns();
 
     knowledge::KnowledgeBase& m_kb;
-    QTableWidget* m_echoGrid = nullptr;
+    knowledge::EchoCatalogueModel* m_model = nullptr;
+    QTableView* m_echoGrid = nullptr;
     QTableWidget* m_domensGrid = nullptr;
-    QTimer* m_fillTimer = nullptr;
     QLineEdit* m_l1 = nullptr;
     QLineEdit* m_l2 = nullptr;
     QLineEdit* m_l3 = nullptr;
@@ -58,7 +61,6 @@ private:
     QComboBox* m_access = nullptr;
     QSpinBox* m_priority = nullptr;
     QLabel* m_status = nullptr;
-    bool m_filled = false;
 };
 
 }  // namespace knowledge_ui

@@ -1,27 +1,28 @@
-// The knowledge-base tab "F1 База знаний": catalogue, infoblock list, viewer, journal and properties.
+// The knowledge-base tab "F1 База знаний": the address bar and the layout of the catalogue, the
+// infoblock list and the document; the knowledge base holds the state, the panels show it.
 #pragma once
 
 #include <QWidget>
 
 class QAbstractButton;
-class QComboBox;
 class QLineEdit;
+class QModelIndex;
 class QPlainTextEdit;
 class QSplitter;
-class QTabWidget;
-class QTableWidget;
 class QToolButton;
-class QTreeWidget;
 
 namespace html_viewer {
 class HtmlViewer;
 }
 namespace knowledge {
 class KnowledgeBase;
-struct OpenResult;
-}  // namespace knowledge
+}
 
 namespace knowledge_ui {
+
+class CataloguePanel;
+class DocumentPanel;
+class ListPanel;
 
 class KnowledgeTab : public QWidget
 {
@@ -29,7 +30,8 @@ class KnowledgeTab : public QWidget
 public:
     explicit KnowledgeTab(knowledge::KnowledgeBase& kb, QWidget* parent = nullptr);
 
-    // Start-up steps, in the order the main window calls them.
+    // Start-up steps, in the order the main window calls them. None throws: a failure is
+    // reported and the program runs on without what failed.
     void fillTypeList();  // the type list StringGrid5
     void setupGrids();  // widths of the journal's columns; also on every resize
     void loadCategoryCaptions();  // two-line captions of the category buttons
@@ -48,22 +50,15 @@ public:
     QAbstractButton* saveToggle() const;  // SpeedButton76, down at start
     bool saveOnExit() const;  // SpeedButton76 is down
 
-    // Actions, also reachable through the widgets.
-    void selectSection();  // from the tree's current node
-    void openAddress();  // the address bar's text
-    void openListCell(int row, int column);
-    void deleteSelected();
-    void journalForward();
-    void journalBack();
-    void showProperties();
+    // The address bar's text is opened (on focus and on Enter).
+    void openAddress();
 
     // The page "Лог загрузок", written by the infoblock transfers.
-    QPlainTextEdit* downloadLog() const { return m_downloadLog; }
-    html_viewer::HtmlViewer* viewer() const { return m_viewer; }
+    QPlainTextEdit* downloadLog() const;
+    html_viewer::HtmlViewer* viewer() const;
 
 signals:
     void logIB(const QString& line);
-    void errorReported(const QString& text);
     void frameToggled(bool down);
 
 protected:
@@ -71,67 +66,23 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void buildUi();
-    QWidget* buildCatalogueBlock();
-    QWidget* buildListBlock();
-    QWidget* buildDocumentBlock();
-    void categoryClicked(QToolButton* button, const QString& code);
-    void rebuildTree();
-    // Shows the document, or reports why it could not be read.
-    void showDocument(const knowledge::OpenResult& r);
-    // The journal row reached by back or forward: its address and document, no new entry.
-    void showJournalRow(const knowledge::OpenResult& r);
-    void refreshJournal();
+    QLayout* buildAddressBar();
+    void listCellClicked(const QModelIndex& index);
     void applyArrangement();
     void applyToolsHidden();
-    bool compact() const;
-    int recNoOfCell(int row, int column) const;
-    void report(const QString& text);
 
     knowledge::KnowledgeBase& m_kb;
-
-    QTreeWidget* m_tree = nullptr;
-    QTabWidget* m_pageControl1 = nullptr;
-    QTableWidget* m_journal = nullptr;
-    QTableWidget* m_list = nullptr;
-    QTableWidget* m_typeList = nullptr;
-    QTableWidget* m_rating = nullptr;
+    CataloguePanel* m_catalogue = nullptr;
+    ListPanel* m_listPanel = nullptr;
+    DocumentPanel* m_document = nullptr;
     QLineEdit* m_url = nullptr;
-    html_viewer::HtmlViewer* m_viewer = nullptr;
-    QPlainTextEdit* m_currentText = nullptr;
-    QPlainTextEdit* m_downloadLog = nullptr;
-    QTabWidget* m_docPages = nullptr;
-    QWidget* m_readPage = nullptr;
-    QWidget* m_catalogueBlock = nullptr;
-    QWidget* m_listBlock = nullptr;
-    QWidget* m_listStrip = nullptr;
-    QWidget* m_typeColumn = nullptr;
-    QWidget* m_propPanel = nullptr;
-    QWidget* m_propStrip = nullptr;
     QSplitter* m_mainSplitter = nullptr;
     QSplitter* m_rightSplitter = nullptr;
-    QToolButton* m_compactButton = nullptr;  // SpeedButton4
     QToolButton* m_listButton = nullptr;  // SpeedButton13
     QToolButton* m_toolsButton = nullptr;  // SpeedButton36
     QToolButton* m_arrangeButton = nullptr;  // SpeedButton93
     QToolButton* m_frameButton = nullptr;  // SpeedButton21
     QToolButton* m_saveButton = nullptr;  // SpeedButton76
-    QList<QToolButton*> m_categoryButtons;
-
-    // Property panel.
-    QLineEdit* m_propDir = nullptr;
-    QLineEdit* m_propName = nullptr;
-    QComboBox* m_propType = nullptr;
-    QLineEdit* m_propCreater = nullptr;
-    QLineEdit* m_propEditor = nullptr;
-    QLineEdit* m_propCopyright = nullptr;
-    QLineEdit* m_propCreated = nullptr;
-    QLineEdit* m_propUpdated = nullptr;
-    QLineEdit* m_propVersion = nullptr;
-    QLineEdit* m_propTags = nullptr;
-    QLineEdit* m_propUrl = nullptr;
-    QLineEdit* m_propAccess = nullptr;
-    QLineEdit* m_propSize = nullptr;
 
     bool m_tableReported = false;
     bool m_arranged = false;  // splitter sizes need the tab's real size, known when first shown

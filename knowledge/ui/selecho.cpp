@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/guard.h"
 #include "knowledge/knowledgebase.h"
 #include "knowledge/ui/catalogueview.h"
 
@@ -19,11 +20,14 @@ TSelEcho::TSelEcho(knowledge::KnowledgeBase& kb, QWidget* parent) : QDialog(pare
     m_tree->setObjectName(QStringLiteral("TreeView2"));
     m_tree->setHeaderHidden(true);
     layout->addWidget(m_tree);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &TSelEcho::choose);
-    connect(&m_kb, &knowledge::KnowledgeBase::catalogueLoaded, this, &TSelEcho::rebuild);
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, common::guarded(this, &TSelEcho::choose));
+    connect(&m_kb.catalogue(), &knowledge::EchoCatalogue::changed, this, common::guarded(this, &TSelEcho::rebuild));
 }
 
-void TSelEcho::rebuild() { fillCatalogueTree(m_tree, m_kb.catalogue().buildTree()); }
+void TSelEcho::rebuild()
+{
+    fillCatalogueTree(m_tree, m_kb.catalogue().buildTree(), sectionPathOf(m_tree->currentItem()));
+}
 
 void TSelEcho::choose(QTreeWidgetItem* item)
 {

@@ -1,9 +1,12 @@
-// Named widgets as the knowledge tab and the catalogue editor both make them.
+// Named widgets as the knowledge tab, its panels and the catalogue editor make them.
 #pragma once
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTableWidget>
+#include <QToolButton>
+#include <QWidget>
 
 namespace knowledge_ui {
 
@@ -15,7 +18,7 @@ inline QLineEdit* lineField(const QString& name, bool readOnly = false)
     return e;
 }
 
-// A grid of texts the user reads but does not type into; rows carry no numbers.
+// A grid of fixed texts the user reads but does not type into; rows carry no numbers.
 inline QTableWidget* textGrid(const QString& name)
 {
     auto* g = new QTableWidget;
@@ -24,6 +27,43 @@ inline QTableWidget* textGrid(const QString& name)
     g->verticalHeader()->hide();
     g->setWordWrap(false);
     return g;
+}
+
+// A read-only view of a table model; rows carry no numbers and all have one height.
+inline QTableView* tableView(const QString& name)
+{
+    auto* v = new QTableView;
+    v->setObjectName(name);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->setWordWrap(false);
+    return v;
+}
+
+inline QToolButton* toolButton(const QString& name, const QString& text, const QString& hint, bool checkable = false)
+{
+    auto* b = new QToolButton;
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setCheckable(checkable);
+    b->setAutoRaise(false);
+    return b;
+}
+
+// A named widget with a fresh box layout: `margin` pixels all round and `spacing`
+// between items (the style's own when negative).
+template<class Box>
+Box* panel(QWidget*& widget, const QString& name, int margin = 0, int spacing = -1)
+{
+    widget = new QWidget;
+    widget->setObjectName(name);
+    auto* box = new Box(widget);
+    box->setContentsMargins(margin, margin, margin, margin);
+    if (spacing >= 0)
+        box->setSpacing(spacing);
+    return box;
 }
 
 }  // namespace knowledge_ui

@@ -147,6 +147,44 @@ TEST(TdbfNavigation, AtLastRecordLoopVisitsEveryRecordOnce)
     EXPECT_EQ(empty.RecNo(), 0);
 }
 
+TEST(TdbfNavigation, ScanVisitsEveryRecordAcrossBatchesAndLeavesTheCurrentOne)
+{
+    for (int n : {0, 1, 256, 600}) {
+        SCOPED_TRACE(n);
+        WorkDir wd;
+        TDBF t;
+        numberedTable(t, n);
+        if (n > 2) {
+            t.GoToRecord(2);
+            t.SetDeleted(true);
+            t.GoToRecord(3);
+            t.SetFieldData(2, QStringLiteral("pending"));  // written before the scan reads
+        }
+        std::vector<int> numbers;
+        std::vector<int> ids;
+        int deleted = 0;
+        t.ScanRecords([&](int recNo, const char* record) {
+            numbers.push_back(recNo);
+            ids.push_back(t.FieldData(record, 1).toInt());
+            deleted += TDBF::IsDeletedRecord(record);
+            if (recNo == 3) {
+                EXPECT_EQ(t.FieldData(record, 2), QStringLiteral("pending"));
+            }
+        });
+        std::vector<int> expected(n);
+        for (int i = 0; i < n; ++i)
+            expected[i] = i + 1;
+        EXPECT_EQ(numbers, expected);
+        EXPECT_EQ(ids, expected);
+        EXPECT_EQ(deleted, n > 2 ? 1 : 0);
+        if (n > 2) {
+            EXPECT_EQ(t.RecNo(), 3);
+            EXPECT_FALSE(t.Modified());
+            EXPECT_EQ(t.GetFieldData(2), QStringLiteral("pending"));
+        }
+    }
+}
+
 TEST(TdbfNavigation, StepsAtTheEndsNeitherMoveNorWrite)
 {
     WorkDir wd;

@@ -1,13 +1,17 @@
 // The knowledge base without widgets: section belonging, addresses, journal, catalogue, table, starter base.
+#include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "common/clock.h"
 #include "common/errors.h"
+#include "common/guard.h"
 #include "common/texts.h"
 #include "knowledge/echocatalogue.h"
 #include "knowledge/infoblocktable.h"
@@ -124,18 +128,62 @@ TEST(Addresses, ParsingCases)
     EXPECT_EQ(infoblockAddress(qs("k3j5x0aa11"), qs("news.nrv")), qs("htap://k3j5x0aa11#news.nrv"));
 }
 
-TEST(Addresses, OnlySafeIdentifiersReachAFilePath)
+TEST(Addresses, IdentifierRules)
 {
+    // Any text of up to 20 characters names an infoblock; nothing that could leave the
+    // folder or confuse a file name ever becomes a path.
+    struct Case
+    {
+        QString inib;
+        bool safe;
+    } cases[] = {
+        {qs("abc123xyz0"), true},
+        {qs("ABC"), true},
+        {qs("abc def"), true},
+        {qs("abc.iba"), true},
+        {qs("Привет"), true},
+        {qs(".hidden"), true},
+        {QString(20, QLatin1Char('x')), true},
+        {QString(), false},
+        {QString(21, QLatin1Char('x')), false},
+        {qs(".."), false},
+        {qs("../secret"), false},
+        {qs("a..b"), false},
+        {qs("a/b"), false},
+        {qs("/etc"), false},
+        {qs("a\\b"), false},
+        {qs("ab\tc"), false},
+        {qs("ab\nc"), false},
+        {QString(QChar(0)) + qs("abc"), false},
+        {qs("abc") + QChar(0x7f), false},
+        {qs("abc") + QChar(0x85), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isSafeInib(c.inib), c.safe) << c.inib.toStdString();
+        EXPECT_EQ(infoblockFile(c.inib).isEmpty(), !c.safe) << c.inib.toStdString();
+        EXPECT_EQ(receivedInfoblockFile(c.inib).isEmpty(), !c.safe) << c.inib.toStdString();
+    }
     EXPECT_EQ(infoblockFile(qs("abc123xyz0")), qs("base/p2p/abc123xyz0.iba"));
-    for (const char* bad :
-         {"", "../secret", "..", "a/b", "a\\b", "ABC", "abc def", "abc.iba", "abc%00", "абв", "abcdefghijklmnopqrstu"})
-        EXPECT_TRUE(infoblockFile(qs(bad)).isEmpty()) << bad;
+    EXPECT_EQ(receivedInfoblockFile(qs("abc123xyz0")), qs("baseib/abc123xyz0.iba"));
+
     // An address smuggling a path never opens anything, even when the target exists.
     testsupport::WorkDir wd;
     wd.writeFile(QStringLiteral("base/secret.iba"), "x");
-    const OpenResult r = KnowledgeBase::readInfoblock(inibOfAddress(qs("htap://../secret#nrv")));
-    EXPECT_FALSE(r.exists);
-    EXPECT_TRUE(r.file.isEmpty());
+    EXPECT_TRUE(resolveInfoblockFile(inibOfAddress(qs("htap://../secret#nrv"))).isEmpty());
+    EXPECT_TRUE(resolveInfoblockFile(inibOfAddress(qs("htap://..\\secret#nrv"))).isEmpty());
+}
+
+TEST(Addresses, AnIdentifierResolvesToItsOwnFileFirstThenToTheReceivedOne)
+{
+    testsupport::WorkDir wd;
+    wd.writeFile(QStringLiteral("base/p2p/both000001.iba"), "own");
+    wd.writeFile(QStringLiteral("baseib/both000001.iba"), "received");
+    wd.writeFile(QStringLiteral("baseib/recv000001.iba"), "received");
+    wd.makeDirs({QStringLiteral("base/p2p/folder0001.iba")});
+    EXPECT_EQ(resolveInfoblockFile(qs("both000001")), qs("base/p2p/both000001.iba"));
+    EXPECT_EQ(resolveInfoblockFile(qs("recv000001")), qs("baseib/recv000001.iba"));
+    EXPECT_TRUE(resolveInfoblockFile(qs("none000001")).isEmpty());
+    EXPECT_TRUE(resolveInfoblockFile(qs("folder0001")).isEmpty());  // a folder is no document
 }
 
 TEST(Sections, NewIdentifiersAreTenCharactersOfTheAlphabet)
@@ -387,10 +435,16 @@ TEST(Catalogue, FieldsAreCheckedAndCut)
     EXPECT_EQ(r.l2.size(), 32);
     EXPECT_EQ(r.priority, 10);
     EXPECT_EQ(r.word0, 0);
-    f.n1 = qs("256");
-    EXPECT_THROW(EchoCatalogue::recordFromFields(f), common::RangeError);
-    f.n1 = qs("-1");
-    EXPECT_THROW(EchoCatalogue::recordFromFields(f), common::RangeError);
+    // A number out of range is refused with the field and the value.
+    for (const char* bad : {"256", "-1"}) {
+        f.n1 = qs(bad);
+        try {
+            EchoCatalogue::recordFromFields(f);
+            ADD_FAILURE() << bad;
+        } catch (const common::RangeError& e) {
+            EXPECT_EQ(e.text(), qs("N1: число ") + qs(bad) + qs(" вне диапазона 0..255"));
+        }
+    }
 }
 
 TEST(Catalogue, InsertBeyondTheLastIndexIsRefused)
@@ -413,6 +467,37 @@ TEST(Catalogue, DeleteNeverBringsTheLastIndexBelowTwo)
     EXPECT_FALSE(c.remove(7));
     EXPECT_FALSE(c.remove(-1));
     EXPECT_EQ(c.lastEchoIndex(), 2);
+}
+
+TEST(Catalogue, EveryChangeIsAnnounced)
+{
+    testsupport::WorkDir wd;
+    EchoCatalogue c;
+    QSignalSpy changed(&c, &EchoCatalogue::changed);
+    c.setEntries({echo("news"), echo("sci")});
+    c.insert(fields("news", "world"));
+    c.overwrite(0, fields("art"));
+    c.remove(1);
+    c.sort();
+    EXPECT_EQ(changed.count(), 5);
+    // Refused changes and loads that read nothing announce nothing.
+    EXPECT_FALSE(c.remove(9));
+    EXPECT_FALSE(c.overwrite(9, fields("x")));
+    EchoFields bad = fields("x");
+    bad.n2 = qs("999");
+    EXPECT_THROW(c.insert(bad), common::RangeError);
+    c.load(QStringLiteral("base/echocat.dat"));
+    EXPECT_EQ(changed.count(), 5);
+    wd.makeDirs({QStringLiteral("base/echocat.dat")});  // there, but unreadable
+    EXPECT_FALSE(c.load(QStringLiteral("base/echocat.dat")).error.isEmpty());
+    EXPECT_EQ(changed.count(), 5);
+    // A save that fails names the file.
+    try {
+        c.save(QStringLiteral("base/echocat.dat"));
+        ADD_FAILURE() << "saved over a folder";
+    } catch (const common::Error& e) {
+        EXPECT_TRUE(e.text().contains(qs("base/echocat.dat"))) << e.text().toStdString();
+    }
 }
 
 TEST(Catalogue, SaveWritesEntriesUpToTheLastIndex)
@@ -563,6 +648,25 @@ TEST(InfoblockTable, DatesAndTimeTexts)
 
 // ---------------------------------------------------------------- knowledge base state
 
+namespace {
+
+// Documents arrive from the reader's thread; waits until the last one asked for is there.
+void settle(const KnowledgeBase& kb)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kb.documentPending(); }, 30000));
+}
+
+struct Arrivals
+{
+    explicit Arrivals(KnowledgeBase& kb)
+    {
+        QObject::connect(&kb, &KnowledgeBase::documentArrived, [this](const Document& d) { docs << d; });
+    }
+    QList<Document> docs;
+};
+
+}  // namespace
+
 TEST(KnowledgeBase, OpeningAddressesAndLinks)
 {
     testsupport::WorkDir wd;
@@ -570,35 +674,205 @@ TEST(KnowledgeBase, OpeningAddressesAndLinks)
     wd.writeFile(QStringLiteral("base/p2p/k3j5x0aa11.iba"), "<p>k3</p>\r\n");
     common::FixedClock clock(QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
     KnowledgeBase kb(clock);
+    Arrivals arrived(kb);
+    QSignalSpy properties(&kb, &KnowledgeBase::propertiesRequested);
 
-    OpenResult r = kb.openAddress(qs("htap://abc123xyz0#news.nrv"));
-    EXPECT_TRUE(r.exists);
-    EXPECT_TRUE(r.text.contains(qs("Привет")));
+    kb.setAddress(qs("htap://abc123xyz0#news.nrv"));
+    kb.openAddress();
+    EXPECT_TRUE(kb.documentPending());
+    settle(kb);
+    ASSERT_EQ(arrived.docs.size(), 1);
+    EXPECT_EQ(arrived.docs[0].text, qs("<p>Привет</p>\n"));
+    EXPECT_EQ(kb.textLength(), arrived.docs[0].text.size());
     EXPECT_EQ(kb.journal().row(1).inib, qs("abc123xyz0"));
+    EXPECT_EQ(properties.count(), 1);
 
-    r = kb.openAddress(qs("htap://abc123xyz0"));  // no "#": nothing opens, no entry
-    EXPECT_FALSE(r.exists);
+    kb.setAddress(qs("htap://abc123xyz0"));  // no "#": nothing opens, no entry, but the properties
+    kb.openAddress();
+    EXPECT_FALSE(kb.documentPending());
     EXPECT_EQ(kb.journal().row(2).inib, QString());
+    EXPECT_EQ(properties.count(), 2);
 
-    r = kb.openLink(qs("#top"));
-    EXPECT_FALSE(r.exists);
-    r = kb.openLink(qs("k3j5x0aa11"));
-    EXPECT_TRUE(r.exists);
+    EXPECT_FALSE(kb.openLink(qs("#top")));
+    EXPECT_TRUE(kb.openLink(qs("k3j5x0aa11")));
     EXPECT_EQ(kb.journal().row(1).inib, qs("k3j5x0aa11"));
-    r = kb.openLink(qs("nofile0000"));
-    EXPECT_FALSE(r.exists);
+    EXPECT_FALSE(kb.openLink(qs("nofile0000")));
     EXPECT_EQ(kb.journal().row(1).inib, qs("k3j5x0aa11"));
+    settle(kb);
+    EXPECT_EQ(arrived.docs.last().inib, qs("k3j5x0aa11"));
 
     // Back and forward read the journal rows without adding entries.
-    r = kb.journalForward();
-    EXPECT_EQ(r.inib, qs("abc123xyz0"));
-    EXPECT_TRUE(r.exists);
-    r = kb.journalBack();
-    EXPECT_EQ(r.inib, qs("k3j5x0aa11"));
+    kb.journalForward();
+    EXPECT_EQ(kb.address(), qs("htap://abc123xyz0#nrv"));
+    settle(kb);
+    EXPECT_EQ(arrived.docs.last().inib, qs("abc123xyz0"));
+    kb.journalBack();
+    settle(kb);
+    EXPECT_EQ(arrived.docs.last().inib, qs("k3j5x0aa11"));
     EXPECT_EQ(kb.journal().row(3).inib, QString());
 
     kb.selectSection(QString(200, QLatin1Char('s')));
     EXPECT_EQ(kb.currentSectionPath().size(), 128);
+}
+
+TEST(KnowledgeBase, ANewerRequestSupersedesAnOlderOneStillBeingRead)
+{
+    testsupport::WorkDir wd;
+    wd.writeFile(QStringLiteral("base/p2p/big0000001.iba"), QByteArray(3 << 20, 'b'));
+    wd.writeFile(QStringLiteral("base/p2p/small00001.iba"), "<p>small</p>");
+    KnowledgeBase kb;
+    Arrivals arrived(kb);
+    EXPECT_TRUE(kb.openLink(qs("big0000001")));
+    EXPECT_TRUE(kb.openLink(qs("small00001")));
+    settle(kb);
+    ASSERT_EQ(arrived.docs.size(), 1);
+    EXPECT_EQ(arrived.docs[0].inib, qs("small00001"));
+    EXPECT_EQ(kb.document().text, qs("<p>small</p>"));
+}
+
+TEST(DocumentLoader, AFileThatCannotBeReadIsHandedOverWithItsError)
+{
+    testsupport::WorkDir wd;
+    wd.makeDirs({QStringLiteral("base/p2p/folder0001.iba")});
+    DocumentLoader loader;
+    QList<Document> docs;
+    QObject::connect(&loader, &DocumentLoader::loaded, [&](const Document& d) { docs << d; });
+    for (const char* file : {"base/p2p/gone000001.iba", "base/p2p/folder0001.iba"}) {
+        loader.request(qs("x"), qs(file));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !loader.pending(); }, 30000));
+        ASSERT_FALSE(docs.isEmpty());
+        EXPECT_FALSE(docs.last().error.isEmpty()) << file;
+        EXPECT_TRUE(docs.last().text.isEmpty());
+    }
+}
+
+TEST(KnowledgeBase, ACategorySetsTheSectionAndTheAddressButKeepsTheList)
+{
+    testsupport::WorkDir wd;
+    wd.makeDirs({QStringLiteral("base")});
+    KnowledgeBase kb;
+    kb.openTable();
+    kb.table().append(record("aaaaaaaaa1", "it.nrv", "ИТ"));
+    kb.table().append(record("aaaaaaaaa2", "news.nrv", "Новость"));
+    kb.selectSection(qs("nrv"));
+    ASSERT_EQ(kb.list().rowCount(), 2);
+    kb.selectCategory(qs("news"));
+    EXPECT_EQ(kb.address(), qs("htap://news.nrv"));
+    EXPECT_EQ(kb.currentSectionPath(), qs("news.nrv"));
+    EXPECT_EQ(kb.list().rowCount(), 2);  // not refilled here
+    kb.fillList();  // the next fill follows the category
+    ASSERT_EQ(kb.list().rowCount(), 1);
+    EXPECT_EQ(kb.list().rows()[0].inib, qs("aaaaaaaaa2"));
+    kb.selectCategory(qs("nrv"));
+    EXPECT_EQ(kb.address(), qs("htap://nrv"));
+    kb.fillList();
+    EXPECT_EQ(kb.list().rowCount(), 2);
+}
+
+TEST(InfoblockList, ModelInBothViewsThroughRefillDeleteAndAppend)
+{
+    testsupport::WorkDir wd;
+    wd.makeDirs({QStringLiteral("base")});
+    KnowledgeBase kb;
+    InfoblockListModel& model = kb.list();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    kb.openTable();
+    for (int i = 1; i <= 9; ++i)
+        kb.table().append(record(qPrintable(QStringLiteral("inib%1").arg(i, 6, 10, QLatin1Char('0'))),
+                                 i % 3 ? "news.nrv" : "sci.nrv", qPrintable(QStringLiteral("Имя %1").arg(i))));
+    EXPECT_EQ(model.rowCount(), 0);  // no address yet: nothing listed
+    kb.selectSection(qs("news.nrv"));
+    ASSERT_EQ(model.rowCount(), 6);
+    ASSERT_EQ(model.columnCount(), 7);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), qs("Название ИнфоБлока"));
+    EXPECT_EQ(model.headerData(6, Qt::Horizontal).toString(), qs("Размер"));
+    EXPECT_EQ(model.index(1, 0).data().toString(), qs("Имя 2"));
+    EXPECT_EQ(model.index(1, 1).data().toString(), qs("inib000002"));
+    EXPECT_EQ(model.index(1, 2).data().toString(), InfoblockTable::dateText(qs("45393.50000")));
+    EXPECT_EQ(model.index(1, 5).data().toInt(), 2);
+    EXPECT_EQ(model.index(1, 3).data(InfoblockListModel::RecNoRole).toInt(), 2);
+
+    // Deleting fills the list again without the record.
+    kb.deleteRecord(4);
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_FALSE(model.indexOfRecord(4).isValid());
+    EXPECT_EQ(model.indexOfRecord(5).row(), 2);
+
+    // A record appended by someone else arrives as an inserted row; the others stay in place.
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    kb.table().append(record("inib000010", "world.news.nrv", "Принято"));
+    kb.tableChanged();
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(model.index(5, 1).data().toString(), qs("inib000010"));
+    // A record replaced in place changes its row only.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    kb.table().goTo(2);
+    kb.table().dbf().SetFieldData(fName, qs("Новое имя"));
+    kb.table().dbf().Post();
+    kb.tableChanged();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);
+    EXPECT_EQ(reset.count(), 0);
+
+    // The compact view: names down three rows, then on in the next column; at least six columns.
+    kb.setCompactView(true, 3);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.columnCount(), 6);
+    EXPECT_EQ(model.headerData(4, Qt::Horizontal).toString(), qs("Инфоблок"));
+    EXPECT_EQ(model.index(0, 1).data().toString(), qs("Имя 7"));
+    EXPECT_EQ(model.index(2, 1).data(InfoblockListModel::InibRole).toString(), qs("inib000010"));
+    EXPECT_EQ(model.rowAt(model.index(0, 2)), nullptr);
+    EXPECT_EQ(model.indexOfRecord(10), model.index(2, 1));
+    kb.setCompactView(true, 1);  // more names than six columns hold get more columns
+    EXPECT_EQ(model.columnCount(), 6);
+    kb.selectSection(qs("nrv"));
+    EXPECT_EQ(model.columnCount(), 9);
+    kb.deleteRecord(1);
+    EXPECT_EQ(model.columnCount(), 8);
+    kb.packTable();
+    EXPECT_EQ(model.columnCount(), 8);
+    EXPECT_EQ(model.index(0, 7).data(InfoblockListModel::RecNoRole).toInt(), 8);  // numbers after the pack
+    kb.setCompactView(false, 1);
+    EXPECT_EQ(model.rowCount(), 8);
+    EXPECT_EQ(model.columnCount(), 7);
+
+    // An empty table leaves the list as it was; an address without a path empties it.
+    kb.setAddress(qs("htap://"));
+    kb.fillList();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(Models, JournalAndRatingGridsShowTheirState)
+{
+    testsupport::WorkDir wd;
+    wd.writeFile(QStringLiteral("base/p2p/jjjjjjjjj1.iba"), "<p>j</p>");
+    KnowledgeBase kb;
+    QAbstractItemModelTester journalTester(&kb.journalModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester ratingTester(&kb.rating(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy moved(&kb, &KnowledgeBase::journalMoved);
+    EXPECT_EQ(kb.journalModel().rowCount(), 50);
+    EXPECT_EQ(kb.journalModel().headerData(2, Qt::Horizontal).toString(), qs("Время открытия"));
+    kb.openLink(qs("jjjjjjjjj1"));
+    EXPECT_EQ(kb.journalModel().index(0, 0).data().toString(), qs("jjjjjjjjj1"));
+    EXPECT_EQ(kb.journalModel().index(0, 1).data().toString(), qs("***"));
+    kb.journalForward();
+    ASSERT_EQ(moved.count(), 2);
+    EXPECT_EQ(moved.last()[0].toInt(), 2);
+    settle(kb);
+
+    RatingModel& rating = kb.rating();
+    rating.click(rating.index(3, 2));
+    rating.click(rating.index(3, 2));
+    rating.click(rating.index(0, 0));
+    EXPECT_EQ(rating.table().count(2, 3), 2);
+    EXPECT_EQ(rating.index(3, 2).data(RatingModel::GreyRole).toInt(), 0);
+    EXPECT_EQ(rating.index(0, 0).data(RatingModel::GreyRole).toInt(), 127);  // 255 - round(127.5), halves to even
+    EXPECT_EQ(rating.index(5, 4).data(RatingModel::GreyRole).toInt(), 255);
+    EXPECT_EQ(rating.headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(), qs("актуально"));
 }
 
 // ---------------------------------------------------------------- starter base
@@ -639,20 +913,20 @@ TEST(StarterBase, BuildsTableCatalogueAndFilesFromTheSources)
         const InfoblockRecord rec = t.current();
         EXPECT_TRUE(sectionPaths.contains(rec.dir)) << rec.dir.toStdString();  // filed in a real section
         EXPECT_EQ(rec.id.toInt(), row.recNo);
-        const OpenResult file = KnowledgeBase::readInfoblock(row.inib);
-        ASSERT_TRUE(file.exists) << row.inib.toStdString();
-        const QByteArray bytes = wd.readFile(file.file);
+        const QString path = resolveInfoblockFile(row.inib);
+        ASSERT_FALSE(path.isEmpty()) << row.inib.toStdString();
+        const QByteArray bytes = wd.readFile(path);
         EXPECT_TRUE(bytes.contains("\r\n"));
         // Windows-1251 on disk: the title reads back from the file's bytes.
-        EXPECT_TRUE(file.text.contains(rec.name)) << rec.name.toStdString();
-        EXPECT_EQ(bytes.size(), common::toCp1251(file.text).size());
+        const QString text = common::fromCp1251(bytes);
+        EXPECT_TRUE(text.contains(rec.name)) << rec.name.toStdString();
         // Every link to another infoblock names one that exists.
         static const QRegularExpression link(QStringLiteral("href=\"([^\"#][^\"]*)\""));
-        for (auto it = link.globalMatch(file.text); it.hasNext();) {
+        for (auto it = link.globalMatch(text); it.hasNext();) {
             const QString target = it.next().captured(1);
             if (target.endsWith(QLatin1String(".png")))
                 continue;
-            EXPECT_TRUE(KnowledgeBase::readInfoblock(target).exists) << target.toStdString();
+            EXPECT_FALSE(resolveInfoblockFile(target).isEmpty()) << target.toStdString();
         }
     }
 }

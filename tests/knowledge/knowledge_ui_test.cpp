@@ -7,20 +7,28 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "app/mainform.h"
 #include "common/clock.h"
+#include "common/documentprefix.h"
+#include "common/guard.h"
+#include "common/texts.h"
+#include "dbf/tdbf.h"
 #include "html_viewer/htmlviewer.h"
 #include "knowledge/knowledgebase.h"
 #include "knowledge/starterbase.h"
 #include "knowledge/ui/direditform.h"
 #include "knowledge/ui/knowledgetab.h"
 #include "knowledge/ui/selecho.h"
+#include "platform/runmarker.h"
 #include "tests/knowledge/knowledge_test_util.h"
 #include "tests/support/workdir.h"
 
@@ -30,7 +38,7 @@ using knowledge_ui::KnowledgeTab;
 namespace {
 
 template<class T>
-T* find(QWidget* root, const char* name)
+T* find(QObject* root, const char* name)
 {
     T* w = root->findChild<T*>(QString::fromLatin1(name));
     if (!w)
@@ -67,40 +75,47 @@ void clickNode(QTreeWidget* tree, QTreeWidgetItem* item, bool twice = false)
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, p);
 }
 
+QString cell(const QAbstractItemModel* m, int row, int column) { return m->index(row, column).data().toString(); }
+
+// The tab inside the real main window, started by the window's own start-up sequence and
+// its one-shot catalogue timer, in a working folder with the starter knowledge base.
 class TabTest : public ::testing::Test
 {
 protected:
-    // The start-up steps of the main window, in its order.
     void start(bool starterBase = true)
     {
         if (starterBase)
             knowledge::buildStarterBase(testsupport::sourcePath(QStringLiteral("data/knowledge")), wd.path());
-        kb = std::make_unique<KnowledgeBase>(clock);
-        tab = std::make_unique<KnowledgeTab>(*kb);
-        QObject::connect(tab.get(), &KnowledgeTab::logIB, [this](const QString& l) { log << l; });
-        errors = std::make_unique<QSignalSpy>(tab.get(), &KnowledgeTab::errorReported);
-        tab->resize(1300, 850);
-        tab->fillTypeList();
-        tab->setupGrids();
-        tab->loadCategoryCaptions();
-        tab->openTable();
-        tab->fillList();
-        tab->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));
-        tab->activateFirstPage();
-        tab->setListProportions();
-        tab->loadCatalogue();
-        list = find<QTableWidget>(tab.get(), "StringGrid1");
-        tree = find<QTreeWidget>(tab.get(), "TreeView1");
-        url = find<QLineEdit>(tab.get(), "URLadr");
-        viewer = find<html_viewer::HtmlViewer>(tab.get(), "htmlLite1");
+        app::TMainForm::Options o;
+        o.clock = &clock;
+        o.atoms = &atoms;
+        o.trayAllowed = false;
+        window = std::make_unique<app::TMainForm>(o);
+        window->resize(1400, 900);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QTimer* timer2 = window->timer(QStringLiteral("Timer2"));
+        ASSERT_TRUE(QTest::qWaitFor([timer2] { return !timer2->isActive(); }, 30000));
+        kb = &window->knowledgeBase();
+        tab = window->knowledgeTab();
+        QObject::connect(tab, &KnowledgeTab::logIB, [this](const QString& l) { log << l; });
+        list = find<QTableView>(tab, "StringGrid1");
+        tree = find<QTreeWidget>(tab, "TreeView1");
+        url = find<QLineEdit>(tab, "URLadr");
+        viewer = find<html_viewer::HtmlViewer>(tab, "htmlLite1");
+    }
+
+    // Documents are read off the window's thread: waits for the last one asked for.
+    void settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !kb->documentPending(); }, 30000));
     }
 
     QStringList column(int c) const
     {
         QStringList out;
-        for (int r = 0; r < list->rowCount(); ++r)
-            out << (list->item(r, c) ? list->item(r, c)->text() : QString());
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            out << cell(list->model(), r, c);
         return out;
     }
 
@@ -109,8 +124,9 @@ protected:
     void clickRow(int row, int columnIndex = 0)
     {
         ASSERT_GE(row, 0);
-        const QRect r = list->visualRect(list->model()->index(row, columnIndex));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        const QModelIndex index = list->model()->index(row, columnIndex);
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
     }
 
     // Clicks the link whose visible text starts with `text` in the shown document.
@@ -119,23 +135,36 @@ protected:
         QTextCursor c = viewer->document()->find(text);
         ASSERT_FALSE(c.isNull()) << text.toStdString();
         c.setPosition(c.selectionStart() + 1);
-        viewer->ensureCursorVisible();
         viewer->setTextCursor(c);
         viewer->ensureCursorVisible();
-        const QPoint p = viewer->cursorRect(c).center();
-        QTest::mouseClick(viewer->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseClick(viewer->viewport(), Qt::LeftButton, {}, viewer->cursorRect(c).center());
     }
 
-    QString text(const char* name) { return find<QLineEdit>(tab.get(), name)->text(); }
+    // A record appended to the table by someone else (a received infoblock), announced.
+    void appendRecord(const char* inib, const char* dir, const char* name)
+    {
+        knowledge::InfoblockRecord r;
+        r.inib = qs(inib);
+        r.dir = qs(dir);
+        r.name = qs(name);
+        kb->table().append(r);
+        kb->tableChanged();
+    }
+
+    QString text(const char* name) { return find<QLineEdit>(tab, name)->text(); }
     QString shown() const { return viewer->document()->toPlainText(); }
 
+    QTemporaryDir atomDir;
+    platform::GlobalAtoms atoms{atomDir.path()};
     testsupport::WorkDir wd;
     common::FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(12, 0))};
-    std::unique_ptr<KnowledgeBase> kb;
-    std::unique_ptr<KnowledgeTab> tab;
-    std::unique_ptr<QSignalSpy> errors;
+    QStringList errors;
+    common::ScopedErrorHandler errorSink{[this](const QString& t) { errors << t; }};
+    std::unique_ptr<app::TMainForm> window;
+    KnowledgeBase* kb = nullptr;
+    KnowledgeTab* tab = nullptr;
     QStringList log;
-    QTableWidget* list = nullptr;
+    QTableView* list = nullptr;
     QTreeWidget* tree = nullptr;
     QLineEdit* url = nullptr;
     html_viewer::HtmlViewer* viewer = nullptr;
@@ -151,13 +180,14 @@ TEST_F(TabTest, StartUpShowsTheShippedCatalogueAndTheWholeBase)
     EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
     EXPECT_TRUE(nodeEndingWith(tree, qs("#chat.norvane.it.nrv")));
     EXPECT_EQ(url->text(), qs("htap://nrv"));
-    EXPECT_EQ(list->rowCount(), 7);
-    EXPECT_EQ(list->horizontalHeaderItem(0)->text(), qs("Название ИнфоБлока"));
-    EXPECT_EQ(list->columnCount(), 7);
-    EXPECT_EQ(find<QTableWidget>(tab.get(), "StringGrid5")->item(2, 0)->text(), qs("Справки"));
-    EXPECT_EQ(find<QAbstractButton>(tab.get(), "SpeedButton83")->text(), qs("Искусcтво\nлитература, философия"));
+    EXPECT_EQ(list->model()->rowCount(), 7);
+    EXPECT_EQ(list->model()->columnCount(), 7);
+    EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), qs("Название ИнфоБлока"));
+    EXPECT_EQ(find<QTableWidget>(tab, "StringGrid5")->item(2, 0)->text(), qs("Справки"));
+    EXPECT_EQ(find<QAbstractButton>(tab, "SpeedButton83")->text(), qs("Искусcтво\nлитература, философия"));
+    EXPECT_EQ(find<QTabWidget>(tab, "PageControl1")->currentIndex(), 0);
     EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(errors->count(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 
     // The columns share the grid's width in the proportions 160:70:50:50:54:30:30.
     int sum = 0;
@@ -165,6 +195,7 @@ TEST_F(TabTest, StartUpShowsTheShippedCatalogueAndTheWholeBase)
         sum += list->columnWidth(c);
     EXPECT_NEAR(sum, list->viewport()->width(), 1);
     EXPECT_NEAR(double(list->columnWidth(0)) / list->columnWidth(1), 160.0 / 70.0, 0.05);
+    EXPECT_EQ(find<QTableView>(tab, "SG_Journal")->columnWidth(1), 180);
 }
 
 TEST_F(TabTest, SelectingASectionFillsTheList)
@@ -175,22 +206,16 @@ TEST_F(TabTest, SelectingASectionFillsTheList)
     EXPECT_EQ(kb->currentSectionPath(), qs("news.nrv"));
     EXPECT_EQ(column(1), QStringList{qs("nrvnews007")});
 
-    QTreeWidgetItem* it = nodeEndingWith(tree, qs("#it.nrv"));
-    it->setExpanded(true);
-    QTreeWidgetItem* norvane = nodeEndingWith(tree, qs("#norvane.it.nrv"));
-    norvane->setExpanded(true);
+    nodeEndingWith(tree, qs("#it.nrv"))->setExpanded(true);
+    nodeEndingWith(tree, qs("#norvane.it.nrv"))->setExpanded(true);
     clickNode(tree, nodeEndingWith(tree, qs("#mining.norvane.it.nrv")));
     EXPECT_EQ(column(1), (QStringList{qs("nrvmine005"), qs("nrvcoin006")}));
 
-    // A section with nothing in it leaves one empty row.
-    clickNode(tree, nodeEndingWith(tree, qs("#politic.nrv")));
-    EXPECT_EQ(list->rowCount(), 1);
-    EXPECT_EQ(column(1), QStringList{QString()});
-    clickRow(0);  // an empty row opens nothing
-    EXPECT_TRUE(shown().isEmpty());
+    clickNode(tree, nodeEndingWith(tree, qs("#politic.nrv")));  // a section with nothing in it
+    EXPECT_EQ(list->model()->rowCount(), 0);
 
     clickNode(tree, tree->topLevelItem(0));
-    EXPECT_EQ(list->rowCount(), 7);
+    EXPECT_EQ(list->model()->rowCount(), 7);
 }
 
 TEST_F(TabTest, ClickingARowShowsTheInfoblockWithItsProperties)
@@ -198,27 +223,32 @@ TEST_F(TabTest, ClickingARowShowsTheInfoblockWithItsProperties)
     start();
     clickRow(rowOf("nrvtabs002"));
     EXPECT_EQ(url->text(), qs("htap://nrvtabs002#nrv"));
-    EXPECT_TRUE(shown().contains(qs("Вкладки терминала F1–F7")));
-    EXPECT_EQ(text("EditName"), qs("Вкладки терминала F1–F7"));
+    EXPECT_EQ(text("EditName"), qs("Вкладки терминала F1–F7"));  // before the document arrives
     EXPECT_EQ(text("EditDir"), qs("tabs.norvane.it.nrv"));
-    EXPECT_EQ(find<QComboBox>(tab.get(), "ComboType")->currentText(), qs("Справка"));
+    EXPECT_EQ(find<QComboBox>(tab, "ComboType")->currentText(), qs("Справка"));
     EXPECT_EQ(text("EditCreater"), qs("1"));
+    settle();
+    EXPECT_TRUE(shown().contains(qs("Вкладки терминала F1–F7")));
     EXPECT_EQ(text("EditSize"), QString::number(viewer->textLength()) + qs(" Байт"));
-    EXPECT_TRUE(find<QPlainTextEdit>(tab.get(), "CurrentText")->toPlainText().startsWith(qs("<html>")));
-    EXPECT_EQ(kb->openedInib, qs("nrvtabs002"));
-    EXPECT_EQ(kb->openedRecNo, 2);
-    auto* journal = find<QTableWidget>(tab.get(), "SG_Journal");
-    EXPECT_EQ(journal->item(0, 0)->text(), qs("nrvtabs002"));
-    EXPECT_EQ(journal->item(0, 1)->text(), qs("***"));
-    EXPECT_EQ(find<QTabWidget>(tab.get(), "PageControlDocument")->currentWidget()->objectName(), qs("TabSheet10"));
+    EXPECT_TRUE(find<QPlainTextEdit>(tab, "CurrentText")->toPlainText().startsWith(qs("<html>")));
+    EXPECT_EQ(kb->openedInib(), qs("nrvtabs002"));
+    EXPECT_EQ(kb->openedRecNo(), 2);
+    auto* journal = find<QTableView>(tab, "SG_Journal");
+    EXPECT_EQ(cell(journal->model(), 0, 0), qs("nrvtabs002"));
+    EXPECT_EQ(cell(journal->model(), 0, 1), qs("***"));
+    EXPECT_EQ(journal->currentIndex().row(), 0);
+    EXPECT_EQ(find<QTabWidget>(tab, "PageControlDocument")->currentWidget()->objectName(), qs("TabSheet10"));
+    EXPECT_FALSE(find<QLabel>(tab, "LabelDocumentCut")->isVisible());
 }
 
 TEST_F(TabTest, LinksOpenOtherInfoblocksAndKeepTheTablesRecord)
 {
     start();
     clickRow(rowOf("nrvstart01"));
+    settle();
     ASSERT_TRUE(shown().contains(qs("Добро пожаловать")));
     clickLink(qs("Вкладки терминала F1–F7"));
+    settle();
     EXPECT_TRUE(shown().startsWith(qs("Вкладки терминала F1–F7")));
     // The properties are those of the table's current record, the one opened from the list.
     EXPECT_EQ(text("EditName"), qs("Добро пожаловать в Норвейн"));
@@ -226,9 +256,11 @@ TEST_F(TabTest, LinksOpenOtherInfoblocksAndKeepTheTablesRecord)
     EXPECT_EQ(kb->journal().row(2).inib, qs("nrvstart01"));
 
     clickLink(qs("начал"));  // back to the start page by its link
+    settle();
     EXPECT_TRUE(shown().startsWith(qs("Добро пожаловать")));
     const QString before = shown();
     clickLink(qs("Наверх"));  // "#top" stays in the document
+    settle();
     EXPECT_EQ(shown(), before);
     EXPECT_EQ(kb->journal().row(1).inib, qs("nrvstart01"));
     EXPECT_EQ(kb->journal().row(4).inib, QString());
@@ -239,10 +271,11 @@ TEST_F(TabTest, BackAndForwardWalkTheJournalWithoutAddingEntries)
     start();
     for (const char* id : {"nrvstart01", "nrvchat004", "nrvcoin006"})
         clickRow(rowOf(id));
-    auto* forward = find<QAbstractButton>(tab.get(), "SpeedButton8");
-    auto* back = find<QAbstractButton>(tab.get(), "SpeedButton9");
+    auto* forward = find<QAbstractButton>(tab, "SpeedButton8");
+    auto* back = find<QAbstractButton>(tab, "SpeedButton9");
     click(forward);
     EXPECT_EQ(url->text(), qs("htap://nrvchat004#nrv"));
+    settle();
     EXPECT_TRUE(shown().startsWith(qs("Чат и каналы")));
     click(forward);
     EXPECT_EQ(url->text(), qs("htap://nrvstart01#nrv"));
@@ -255,23 +288,27 @@ TEST_F(TabTest, BackAndForwardWalkTheJournalWithoutAddingEntries)
     EXPECT_EQ(url->text(), qs("htap://nrvcoin006#nrv"));
     click(back);  // stops at row 1
     EXPECT_EQ(kb->journal().position(), 1);
+    settle();
     EXPECT_TRUE(shown().startsWith(qs("Монеты и транзакции")));
     EXPECT_EQ(kb->journal().row(4).inib, QString());
-    EXPECT_EQ(find<QTableWidget>(tab.get(), "SG_Journal")->currentRow(), 0);
+    EXPECT_EQ(find<QTableView>(tab, "SG_Journal")->currentIndex().row(), 0);
 }
 
 TEST_F(TabTest, FiftyOneOpeningsThroughTheListKeepFiftyRows)
 {
     start();
+    const QStringList inibs = column(1);
     for (int i = 0; i < 51; ++i)
         clickRow(i % 7);
-    auto* journal = find<QTableWidget>(tab.get(), "SG_Journal");
+    settle();
+    auto* journal = find<QTableView>(tab, "SG_Journal")->model();
     EXPECT_EQ(journal->rowCount(), 50);
-    EXPECT_EQ(journal->item(0, 0)->text(), column(1)[50 % 7]);
-    EXPECT_EQ(journal->item(49, 0)->text(), column(1)[1]);  // opening 0 has gone
+    EXPECT_EQ(cell(journal, 0, 0), inibs[50 % 7]);
+    EXPECT_EQ(cell(journal, 49, 0), inibs[1]);  // opening 0 has gone
     for (int i = 0; i < 60; ++i)
-        click(find<QAbstractButton>(tab.get(), "SpeedButton8"));
+        click(find<QAbstractButton>(tab, "SpeedButton8"));
     EXPECT_EQ(kb->journal().position(), 50);
+    settle();
 }
 
 TEST_F(TabTest, TheAddressBarOpensOnFocusAndOnEnter)
@@ -281,144 +318,232 @@ TEST_F(TabTest, TheAddressBarOpensOnFocusAndOnEnter)
     url->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(url->hasFocus());
+    settle();
     EXPECT_TRUE(shown().startsWith(qs("Чат и каналы")));
     EXPECT_EQ(kb->journal().row(1).inib, qs("nrvchat004"));
 
     // Without "#" nothing opens, but the properties are refreshed from the current record.
     clickRow(rowOf("nrvnews007"));
+    settle();
     tree->setFocus();
     url->setText(qs("htap://nrvmine005"));
     url->setFocus();
     QTest::keyClick(url, Qt::Key_Return);
+    settle();
     EXPECT_TRUE(shown().contains(qs("бета-версия")));
     EXPECT_EQ(text("EditName"), qs("Вышла бета-версия терминала 2.02"));
 
-    // An identifier that is not [0-9a-z] never becomes a path.
+    // Typing changes the address the knowledge base holds; a path never reaches a file.
     wd.writeFile(QStringLiteral("base/evil.iba"), "<p>evil</p>");
-    url->setText(qs("htap://../evil#nrv"));
+    url->clear();
+    QTest::keyClicks(url, qs("htap://../evil#nrv"));
+    EXPECT_EQ(kb->address(), qs("htap://../evil#nrv"));
     QTest::keyClick(url, Qt::Key_Return);
+    settle();
     EXPECT_FALSE(shown().contains(qs("evil")));
+    EXPECT_EQ(kb->journal().row(1).inib, qs("nrvnews007"));
+}
+
+TEST_F(TabTest, AReceivedInfoblockOpensLikeOnesOwn)
+{
+    start();
+    wd.writeFile(QStringLiteral("baseib/recv000001.iba"),
+                 common::toCp1251(qs("<html><body><h1>Принятый инфоблок</h1></body></html>\r\n")));
+    appendRecord("recv000001", "news.nrv", "Принятый");
+    ASSERT_NE(rowOf("recv000001"), -1);
+    clickRow(rowOf("recv000001"));
+    settle();
+    EXPECT_TRUE(shown().contains(qs("Принятый инфоблок")));
+    EXPECT_EQ(kb->journal().row(1).inib, qs("recv000001"));
+    // And a link to it from a document as well.
+    EXPECT_TRUE(kb->openLink(qs("recv000001")));
+    EXPECT_EQ(kb->journal().row(2).inib, qs("recv000001"));
+    settle();
+}
+
+TEST_F(TabTest, ABigDocumentArrivesLaterCutWithANote)
+{
+    start();
+    QByteArray bytes = common::toCp1251(qs("<html><body><h1>Большой документ</h1>\r\n"));
+    for (int i = 0; bytes.size() < 6 * 1024 * 1024; ++i)
+        bytes += "<p>Paragraph " + QByteArray::number(i) + " with <b>some</b> words in it.</p>\r\n";
+    bytes += "<p>THE END</p></body></html>\r\n";
+    wd.writeFile(QStringLiteral("base/p2p/big0000001.iba"), bytes);
+    appendRecord("big0000001", "nrv", "Большой");
+    clickRow(rowOf("nrvstart01"));
+    settle();
+
+    // The click returns before the file is read: the window stays with the old document.
+    clickRow(rowOf("big0000001"));
+    EXPECT_EQ(url->text(), qs("htap://big0000001#nrv"));
+    EXPECT_TRUE(kb->documentPending());
+    EXPECT_TRUE(shown().contains(qs("Добро пожаловать")));
+    settle();
+    EXPECT_TRUE(shown().startsWith(qs("Большой документ")));
+    EXPECT_FALSE(shown().contains(qs("THE END")));
+    EXPECT_LE(viewer->textLength(), common::kShownDocumentLimit);
+    auto* note = find<QLabel>(tab, "LabelDocumentCut");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().startsWith(qs("Документ показан не полностью"))) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(qs("из 6,0 МБ"))) << note->text().toStdString();
+    EXPECT_TRUE(kb->document().cut);
+    const QString source = find<QPlainTextEdit>(tab, "CurrentText")->toPlainText();
+    EXPECT_TRUE(source.endsWith(QLatin1Char('>')) || source.endsWith(QLatin1Char('\n')));  // cut between tags
+
+    clickRow(rowOf("nrvchat004"));
+    settle();
+    EXPECT_FALSE(note->isVisible());
 }
 
 TEST_F(TabTest, DeleteHidesTheRecordAndPackRemovesIt)
 {
     start();
-    const int row = rowOf("nrvchat004");
-    clickRow(row);
-    click(find<QAbstractButton>(tab.get(), "SpeedButton5"));
+    clickRow(rowOf("nrvchat004"));
+    click(find<QAbstractButton>(tab, "SpeedButton5"));
     EXPECT_EQ(rowOf("nrvchat004"), -1);
-    EXPECT_EQ(list->rowCount(), 6);
+    EXPECT_EQ(list->model()->rowCount(), 6);
     EXPECT_EQ(kb->table().recordCount(), 7);
     EXPECT_TRUE(wd.readFile(QStringLiteral("base/p2p/nrvchat004.iba")).size() > 0);  // the file stays
     tab->packDatabase();
     EXPECT_EQ(kb->table().recordCount(), 6);
-    EXPECT_EQ(list->rowCount(), 6);
+    EXPECT_EQ(list->model()->rowCount(), 6);
     // After the pack the row numbers are current: deleting the coins row removes that one.
     clickRow(rowOf("nrvcoin006"));
-    click(find<QAbstractButton>(tab.get(), "SpeedButton5"));
+    click(find<QAbstractButton>(tab, "SpeedButton5"));
     EXPECT_EQ(rowOf("nrvcoin006"), -1);
     EXPECT_NE(rowOf("nrvmine005"), -1);
     EXPECT_NE(rowOf("nrvnews007"), -1);
+    EXPECT_TRUE(errors.isEmpty());
+    settle();
+}
+
+TEST_F(TabTest, TableErrorsReachTheErrorReporter)
+{
+    start();
+    // Another holder of the table: the pack is refused, and said so.
+    dbf::TDBF other;
+    other.SetTableName(QStringLiteral("base/baseib.dbf"));
+    other.Open();
+    tab->packDatabase();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(qs("baseib.dbf"))) << errors[0].toStdString();
+    EXPECT_EQ(list->model()->rowCount(), 7);
+    other.Close();
+
+    // The file cut short under the open table: listing and deleting fail, reported each time.
+    QFile f(QStringLiteral("base/baseib.dbf"));
+    ASSERT_TRUE(f.resize(545 + 682 * 3));
+    clickRow(0);
+    settle();
+    click(find<QAbstractButton>(tab, "SpeedButton5"));
+    ASSERT_EQ(errors.size(), 2);
+    clickNode(tree, nodeEndingWith(tree, qs("#news.nrv")));
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_TRUE(errors[2].contains(qs("ReadRecord"))) << errors[2].toStdString();
+    EXPECT_TRUE(log.isEmpty());
 }
 
 TEST_F(TabTest, CompactViewListsNamesInColumnsAndStillOpens)
 {
     start();
-    auto* compact = find<QAbstractButton>(tab.get(), "SpeedButton4");
+    auto* compact = find<QAbstractButton>(tab, "SpeedButton4");
+    QAbstractItemModel* m = list->model();
     click(compact);
-    EXPECT_EQ(list->horizontalHeaderItem(0)->text(), qs("Инфоблок"));
-    EXPECT_GE(list->columnCount(), 6);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), qs("Инфоблок"));
+    EXPECT_GE(m->columnCount(), 6);
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectItems);
-    EXPECT_EQ(list->item(0, 0)->text(), qs("Добро пожаловать в Норвейн"));
+    EXPECT_EQ(cell(m, 0, 0), qs("Добро пожаловать в Норвейн"));
     EXPECT_NEAR(list->columnWidth(0), list->viewport()->width() / 6, 1);
     // Names run down a column and continue at the top of the next.
-    const int rows = list->rowCount();
-    ASSERT_GE(rows, 1);
     QStringList names;
-    for (int c = 0; c < list->columnCount(); ++c)
-        for (int r = 0; r < rows; ++r)
-            if (list->item(r, c) && !list->item(r, c)->text().isEmpty())
-                names << list->item(r, c)->text();
+    for (int c = 0; c < m->columnCount(); ++c)
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (!cell(m, r, c).isEmpty())
+                names << cell(m, r, c);
     EXPECT_EQ(names.size(), 7);
     EXPECT_EQ(names.last(), qs("Вышла бета-версия терминала 2.02"));
 
-    const QModelIndex coins = list->model()
-                                  ->match(list->model()->index(0, 0), Qt::DisplayRole, qs("Монеты и транзакции"), 1,
-                                          Qt::MatchExactly | Qt::MatchWrap)
-                                  .value(0);
-    if (!coins.isValid()) {
-        // Search every cell: match() looks in one column only.
-        for (int c = 0; c < list->columnCount(); ++c)
-            for (int r = 0; r < rows; ++r)
-                if (list->item(r, c) && list->item(r, c)->text() == qs("Монеты и транзакции"))
-                    clickRow(r, c);
-    } else {
-        clickRow(coins.row(), coins.column());
-    }
+    const QModelIndex coins = kb->list().indexOfRecord(6);
+    ASSERT_TRUE(coins.isValid());
+    clickRow(coins.row(), coins.column());
+    settle();
     EXPECT_TRUE(shown().startsWith(qs("Монеты и транзакции")));
 
     click(compact);
-    EXPECT_EQ(list->columnCount(), 7);
-    EXPECT_EQ(list->rowCount(), 7);
+    EXPECT_EQ(m->columnCount(), 7);
+    EXPECT_EQ(m->rowCount(), 7);
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
 }
 
-TEST_F(TabTest, CategoryButtonsSelectTheirSection)
+TEST_F(TabTest, CategoryButtonsSetTheSectionAndAddressButLeaveTheList)
 {
     start();
-    auto* news = find<QAbstractButton>(tab.get(), "SpeedButton45");
-    auto* all = find<QAbstractButton>(tab.get(), "SpeedButton98");
+    auto* news = find<QAbstractButton>(tab, "SpeedButton45");
+    auto* all = find<QAbstractButton>(tab, "SpeedButton98");
     click(news);
     EXPECT_TRUE(news->isChecked());
     EXPECT_TRUE(news->font().bold());
     EXPECT_EQ(url->text(), qs("htap://news.nrv"));
+    EXPECT_EQ(kb->currentSectionPath(), qs("news.nrv"));
+    EXPECT_EQ(list->model()->rowCount(), 7);  // not refilled
+    // The next fill follows the category: switching the view fills the list.
+    click(find<QAbstractButton>(tab, "SpeedButton4"));
+    click(find<QAbstractButton>(tab, "SpeedButton4"));
     EXPECT_EQ(column(1), QStringList{qs("nrvnews007")});
     click(all);
     EXPECT_FALSE(news->isChecked());
     EXPECT_FALSE(news->font().bold());
     EXPECT_TRUE(all->font().bold());
     EXPECT_EQ(url->text(), qs("htap://nrv"));
-    EXPECT_EQ(list->rowCount(), 7);
+    EXPECT_EQ(list->model()->rowCount(), 1);
 }
 
 TEST_F(TabTest, LayoutButtons)
 {
     start();
-    auto* props = find<QWidget>(tab.get(), "PanelProperties");
-    auto* restore = find<QAbstractButton>(tab.get(), "BitBtn15");
-    click(find<QAbstractButton>(tab.get(), "BitBtn1"));
+    auto* props = find<QWidget>(tab, "PanelProperties");
+    auto* restore = find<QAbstractButton>(tab, "BitBtn15");
+    click(find<QAbstractButton>(tab, "BitBtn1"));
     EXPECT_FALSE(props->isVisible());
     EXPECT_TRUE(restore->isVisible());
     click(restore);
     EXPECT_TRUE(props->isVisible());
     EXPECT_FALSE(restore->isVisible());
 
-    auto* listToggle = find<QAbstractButton>(tab.get(), "SpeedButton13");
+    auto* listToggle = find<QAbstractButton>(tab, "SpeedButton13");
     EXPECT_TRUE(listToggle->isChecked());
     click(listToggle);
-    EXPECT_FALSE(find<QWidget>(tab.get(), "PanelList")->isVisible());
+    EXPECT_FALSE(find<QWidget>(tab, "PanelList")->isVisible());
     click(listToggle);
     EXPECT_TRUE(list->isVisible());
 
-    click(find<QAbstractButton>(tab.get(), "SpeedButton36"));
-    EXPECT_FALSE(find<QWidget>(tab.get(), "PageControl1")->isVisible());
-    EXPECT_FALSE(find<QWidget>(tab.get(), "StringGrid5")->isVisible());
-    EXPECT_FALSE(find<QWidget>(tab.get(), "PanelListButtons")->isVisible());
+    click(find<QAbstractButton>(tab, "SpeedButton36"));
+    EXPECT_FALSE(find<QWidget>(tab, "PageControl1")->isVisible());
+    EXPECT_FALSE(find<QWidget>(tab, "StringGrid5")->isVisible());
+    EXPECT_FALSE(find<QWidget>(tab, "PanelListButtons")->isVisible());
     QApplication::processEvents();
     int sum = 0;
     for (int c = 0; c < 7; ++c)
         sum += list->columnWidth(c);
     EXPECT_NEAR(sum, list->viewport()->width(), 1);  // re-laid out for the wider list
-    click(find<QAbstractButton>(tab.get(), "SpeedButton36"));
-    EXPECT_TRUE(find<QWidget>(tab.get(), "PageControl1")->isVisible());
+    click(find<QAbstractButton>(tab, "SpeedButton36"));
+    EXPECT_TRUE(find<QWidget>(tab, "PageControl1")->isVisible());
 
-    auto* mainSplitter = find<QSplitter>(tab.get(), "SplitterMain");
+    // "^<^": the catalogue 540 pixels wide on the left, or 540 high on top with the list 540 wide.
+    auto* mainSplitter = find<QSplitter>(tab, "SplitterMain");
+    auto* listSplitter = find<QSplitter>(tab, "SplitterList");
     EXPECT_EQ(mainSplitter->orientation(), Qt::Horizontal);
-    click(find<QAbstractButton>(tab.get(), "SpeedButton93"));
+    EXPECT_EQ(mainSplitter->sizes().value(0), 540);
+    EXPECT_EQ(listSplitter->sizes().value(0), 300);
+    window->resize(1400, 1200);  // room for 540 pixels on top
+    QApplication::processEvents();
+    click(find<QAbstractButton>(tab, "SpeedButton93"));
     EXPECT_EQ(mainSplitter->orientation(), Qt::Vertical);
-    EXPECT_EQ(find<QSplitter>(tab.get(), "SplitterList")->orientation(), Qt::Horizontal);
+    EXPECT_EQ(listSplitter->orientation(), Qt::Horizontal);
+    EXPECT_EQ(mainSplitter->sizes().value(0), 540);
+    EXPECT_EQ(listSplitter->sizes().value(0), 540);
 
-    QSignalSpy frame(tab.get(), &KnowledgeTab::frameToggled);
+    QSignalSpy frame(tab, &KnowledgeTab::frameToggled);
     EXPECT_EQ(tab->frameToggle()->objectName(), qs("SpeedButton21"));
     EXPECT_TRUE(tab->frameToggle()->isChecked());
     click(tab->frameToggle());
@@ -426,16 +551,16 @@ TEST_F(TabTest, LayoutButtons)
     EXPECT_FALSE(frame.at(0).at(0).toBool());
 
     EXPECT_TRUE(tab->saveOnExit());
-    click(find<QAbstractButton>(tab.get(), "SpeedButton76"));
+    click(find<QAbstractButton>(tab, "SpeedButton76"));
     EXPECT_FALSE(tab->saveOnExit());
 }
 
 TEST_F(TabTest, RatingGridCountsClicksAndShadesByTheLargest)
 {
     start();
-    auto* rating = find<QTableWidget>(tab.get(), "StringGrid2");
-    ASSERT_EQ(rating->columnCount(), 5);
-    ASSERT_EQ(rating->rowCount(), 6);
+    auto* rating = find<QTableView>(tab, "StringGrid2");
+    ASSERT_EQ(rating->model()->columnCount(), 5);
+    ASSERT_EQ(rating->model()->rowCount(), 6);
     const auto clickCell = [rating](int r, int c) {
         QTest::mouseClick(rating->viewport(), Qt::LeftButton, {},
                           rating->visualRect(rating->model()->index(r, c)).center());
@@ -443,13 +568,10 @@ TEST_F(TabTest, RatingGridCountsClicksAndShadesByTheLargest)
     clickCell(3, 2);
     clickCell(3, 2);
     clickCell(0, 0);
-    EXPECT_EQ(kb->rating().count(2, 3), 2);
-    EXPECT_EQ(kb->rating().count(0, 0), 1);
-    EXPECT_EQ(kb->rating().maximum(), 2);
-    EXPECT_EQ(kb->rating().greyLevel(2, 3), 0);
-    EXPECT_EQ(kb->rating().greyLevel(0, 0), 127);  // 255 - round(127.5), halves to even
-    EXPECT_EQ(kb->rating().greyLevel(4, 5), 255);
-    // The most-clicked cell is drawn black.
+    EXPECT_EQ(kb->rating().table().count(2, 3), 2);
+    EXPECT_EQ(kb->rating().table().count(0, 0), 1);
+    EXPECT_EQ(kb->rating().table().maximum(), 2);
+    // The most-clicked cell is drawn black, a cell never clicked white.
     const QImage img = rating->viewport()->grab().toImage();
     EXPECT_EQ(qGray(img.pixel(rating->visualRect(rating->model()->index(3, 2)).center())), 0);
     EXPECT_EQ(qGray(img.pixel(rating->visualRect(rating->model()->index(5, 4)).center())), 255);
@@ -459,23 +581,21 @@ TEST_F(TabTest, AnUnopenableTableIsReportedOnceAndTheTabRunsOn)
 {
     // No "base/" folder: the table cannot be created.
     start(false);
-    EXPECT_EQ(errors->count(), 1);
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].contains(qs("baseib.dbf"))) << log[0].toStdString();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(qs("baseib.dbf"))) << errors[0].toStdString();
     EXPECT_FALSE(kb->table().isOpen());
+    EXPECT_EQ(window->startup().completed().size(), 29u);  // the start-up went on
     tab->fillList();
     tab->packDatabase();
-    click(find<QAbstractButton>(tab.get(), "SpeedButton5"));
+    click(find<QAbstractButton>(tab, "SpeedButton5"));
     // Without echocat.dat the tree shows nothing, not even the root.
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_EQ(kb->currentSectionPath(), qs("nrv"));
     EXPECT_EQ(kb->catalogue().lastEchoIndex(), 1);
-    click(find<QAbstractButton>(tab.get(), "SpeedButton45"));
+    click(find<QAbstractButton>(tab, "SpeedButton45"));
     url->setText(qs("htap://nrvstart01#nrv"));
     QTest::keyClick(url, Qt::Key_Return);
-    EXPECT_EQ(errors->count(), 1);
-    EXPECT_EQ(log.size(), 1);
-    tab->closeTables();
+    EXPECT_EQ(errors.size(), 1);
 }
 
 TEST_F(TabTest, AnEchocatWithATornRecordLoadsTheWholeOnes)
@@ -489,32 +609,68 @@ TEST_F(TabTest, AnEchocatWithATornRecordLoadsTheWholeOnes)
     b.displayName = qs("Мир");
     cat.setEntries({a, b});
     wd.writeFile(QStringLiteral("base/echocat.dat"), cat.toBytes() + QByteArray(100, 'x'));
+    // The log line is written before the test can listen; the catalogue shows what it read.
     start(false);
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(tree->topLevelItem(1)->text(0), qs("Новости #news.nrv"));
     EXPECT_EQ(tree->topLevelItem(1)->child(0)->text(0), qs("Мир #world.news.nrv"));
-    ASSERT_FALSE(log.isEmpty());
-    EXPECT_TRUE(log.last().contains(qs("100"))) << log.last().toStdString();
+    EXPECT_TRUE(
+        find<QPlainTextEdit>(window.get(), "LogIBs")->toPlainText().contains(qs("пропущено байт в конце файла: 100")));
+}
+
+TEST_F(TabTest, AnUnreadableEchocatIsReportedAndTheRootStillSelected)
+{
+    wd.makeDirs({QStringLiteral("base/echocat.dat")});
+    start(false);
+    ASSERT_GE(errors.size(), 1);
+    EXPECT_TRUE(errors.last().contains(qs("echocat.dat"))) << errors.last().toStdString();
+    EXPECT_EQ(url->text(), qs("htap://nrv"));
 }
 
 // ---------------------------------------------------------------- windows
 
-TEST_F(TabTest, SectionChooserTakesThePathOfADoubleClickedNode)
+TEST_F(TabTest, CatalogueEditsReachBothTreesAtOnce)
 {
-    knowledge::buildStarterBase(testsupport::sourcePath(QStringLiteral("data/knowledge")), wd.path());
-    KnowledgeBase base(clock);
-    knowledge_ui::TSelEcho sel(base);
-    EXPECT_EQ(sel.windowTitle(), qs("Выбрать категорию"));
+    start();
+    knowledge_ui::TSelEcho sel(*kb);
+    knowledge_ui::TDirEditForm form(*kb);
+    auto* tree2 = find<QTreeWidget>(&sel, "TreeView2");
+    EXPECT_EQ(tree2->topLevelItemCount(), 0);  // built from the next change on
+    clickNode(tree, nodeEndingWith(tree, qs("#news.nrv")));
+    ASSERT_EQ(list->model()->rowCount(), 1);
+
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    find<QLineEdit>(&form, "EditL1")->setText(qs("news"));
+    find<QLineEdit>(&form, "EditL2")->setText(qs("world"));
+    find<QLineEdit>(&form, "EditEchoName")->setText(qs("Мир"));
+    click(find<QAbstractButton>(&form, "ButtonNewEcho"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    QTreeWidgetItem* world = nodeEndingWith(tree, qs("Мир #world.news.nrv"));
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->parent(), nodeEndingWith(tree, qs("#news.nrv")));
+    EXPECT_TRUE(nodeEndingWith(tree2, qs("Мир #world.news.nrv")));
+    // The tab's selection stays where it was, and so does the list.
+    EXPECT_TRUE(tree->currentItem()->text(0).endsWith(qs("#news.nrv")));
+    EXPECT_EQ(kb->currentSectionPath(), qs("news.nrv"));
+    EXPECT_EQ(list->model()->rowCount(), 1);
+
+    click(find<QAbstractButton>(&form, "ButtonSaveEcho"));
+    EXPECT_TRUE(find<QLabel>(&form, "LabelEchoStatus")->text().startsWith(qs("Каталог сохранён")));
+    knowledge::EchoCatalogue saved;
+    saved.load(QStringLiteral("base/echocat.dat"));
+    EXPECT_EQ(saved.entries(), kb->catalogue().entries());
+
+    // The chooser picks the new section with a double click.
     QSignalSpy chosen(&sel, &knowledge_ui::TSelEcho::sectionChosen);
-    base.loadCatalogue();
     sel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sel));
-    auto* tree2 = find<QTreeWidget>(&sel, "TreeView2");
-    ASSERT_EQ(tree2->topLevelItemCount(), 9);
-    clickNode(tree2, nodeEndingWith(tree2, qs("#news.nrv")), true);
+    QTreeWidgetItem* inChooser = nodeEndingWith(tree2, qs("#world.news.nrv"));
+    ASSERT_NE(inChooser, nullptr);
+    inChooser->parent()->setExpanded(true);
+    clickNode(tree2, inChooser, true);
     ASSERT_EQ(chosen.count(), 1);
-    EXPECT_EQ(chosen.at(0).at(0).toString(), qs("news.nrv"));
-    EXPECT_EQ(sel.chosenSection(), qs("news.nrv"));
+    EXPECT_EQ(sel.chosenSection(), qs("world.news.nrv"));
     EXPECT_FALSE(sel.isVisible());
 }
 
@@ -541,9 +697,9 @@ protected:
                         rec("news", "world", "", 1), rec("news", "world", "europe", 1)});
         cat.save(QStringLiteral("base/echocat.dat"));
         kb = std::make_unique<KnowledgeBase>();
-        kb->loadCatalogue();
         form = std::make_unique<knowledge_ui::TDirEditForm>(*kb);
-        grid = find<QTableWidget>(form.get(), "EchoGrid");
+        grid = find<QTableView>(form.get(), "EchoGrid");
+        model = grid->model();
     }
 
     void pressButton(const char* text)
@@ -557,54 +713,55 @@ protected:
     void setField(const char* name, const QString& value) { find<QLineEdit>(form.get(), name)->setText(value); }
 
     testsupport::WorkDir wd;
+    QStringList errors;
+    common::ScopedErrorHandler errorSink{[this](const QString& t) { errors << t; }};
     std::unique_ptr<KnowledgeBase> kb;
     std::unique_ptr<knowledge_ui::TDirEditForm> form;
-    QTableWidget* grid = nullptr;
+    QTableView* grid = nullptr;
+    QAbstractItemModel* model = nullptr;
 };
 
 }  // namespace
 
-TEST_F(EditorTest, FillTimerFillsTheGridOnceAfterFiveSeconds)
+TEST_F(EditorTest, TheGridFollowsTheCatalogue)
 {
     EXPECT_EQ(form->windowTitle(), qs("Структура Эхоталогов (Эхоталого-Доменная Служба Имен)"));
-    auto* timer = form->findChild<QTimer*>(QStringLiteral("TimerFill"));
-    ASSERT_NE(timer, nullptr);
-    EXPECT_EQ(timer->interval(), 5000);
-    EXPECT_TRUE(timer->isActive());
-    EXPECT_EQ(grid->rowCount(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->rowCount() == 5; }, 7000));
-    EXPECT_FALSE(timer->isActive());
-    EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), qs("Эхталог L1"));
-    EXPECT_EQ(grid->item(0, 0)->text(), qs("03/00/00"));
-    EXPECT_EQ(grid->item(4, 1)->text(), qs("europe"));
-    EXPECT_EQ(grid->item(4, 3)->text(), qs("news"));
-    EXPECT_EQ(grid->item(4, 6)->text(), qs("5"));
+    EXPECT_EQ(model->rowCount(), 2);  // the two empty slots before the catalogue is loaded
+    kb->loadCatalogue();
+    ASSERT_EQ(model->rowCount(), 5);
+    EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), qs("Эхталог L1"));
+    EXPECT_EQ(cell(model, 0, 0), qs("03/00/00"));
+    EXPECT_EQ(cell(model, 4, 1), qs("europe"));
+    EXPECT_EQ(cell(model, 4, 3), qs("news"));
+    EXPECT_EQ(cell(model, 4, 6), qs("5"));
     EXPECT_EQ(find<QTableWidget>(form.get(), "DomensGrid")->columnCount(), 6);
     EXPECT_EQ(find<QTableWidget>(form.get(), "DomensGrid")->rowCount(), 0);
 }
 
 TEST_F(EditorTest, ButtonsEditSortAndSaveTheCatalogue)
 {
+    kb->loadCatalogue();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    ASSERT_EQ(grid->rowCount(), 5);
+    ASSERT_EQ(model->rowCount(), 5);
 
     // A double click copies a row into the fields.
-    doubleClick(grid->viewport(), grid->visualRect(grid->model()->index(4, 0)).center());
+    doubleClick(grid->viewport(), grid->visualRect(model->index(4, 0)).center());
     EXPECT_EQ(find<QLineEdit>(form.get(), "EditL3")->text(), qs("europe"));
     EXPECT_EQ(find<QLineEdit>(form.get(), "EditN1")->text(), qs("1"));
 
     setField("EditL3", qs("asia"));
     setField("EditEchoName", qs("Азия"));
     pressButton("Новый эхоталог");
-    ASSERT_EQ(grid->rowCount(), 6);
-    EXPECT_EQ(grid->item(5, 1)->text(), qs("asia"));
+    ASSERT_EQ(model->rowCount(), 6);
+    EXPECT_EQ(cell(model, 5, 1), qs("asia"));
+    EXPECT_EQ(grid->currentIndex().row(), 5);
 
-    // A number above 255 is refused and nothing changes.
+    // A number above 255 is refused with its reason, and nothing changes.
     setField("EditN2", qs("300"));
     pressButton("Новый эхоталог");
-    EXPECT_EQ(grid->rowCount(), 6);
-    EXPECT_FALSE(find<QLabel>(form.get(), "LabelEchoStatus")->text().isEmpty());
+    EXPECT_EQ(model->rowCount(), 6);
+    EXPECT_EQ(errors, QStringList{qs("N2: число 300 вне диапазона 0..255")});
     setField("EditN2", qs("2"));
 
     grid->selectRow(1);
@@ -612,16 +769,15 @@ TEST_F(EditorTest, ButtonsEditSortAndSaveTheCatalogue)
     setField("EditL2", qs("math"));
     setField("EditL3", QString());
     pressButton("Дописать");
-    EXPECT_EQ(grid->item(1, 2)->text(), qs("math"));
-    EXPECT_EQ(grid->item(1, 0)->text(), qs("01/02/00"));
+    EXPECT_EQ(cell(model, 1, 2), qs("math"));
+    EXPECT_EQ(cell(model, 1, 0), qs("01/02/00"));
 
     // Two groups share the level-2 name "world": sorting still ends, in (L1, L2, L3) order.
     kb->catalogue().overwrite(1, knowledge::EchoFields{qs("sci"), qs("world"), {}, {}, {}, {}, qs("x"), 0, 1});
     pressButton("Упорядочить");
     QStringList order;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        order << grid->item(r, 3)->text() + QLatin1Char('/') + grid->item(r, 2)->text() + QLatin1Char('/')
-                + grid->item(r, 1)->text();
+    for (int r = 0; r < model->rowCount(); ++r)
+        order << cell(model, r, 3) + QLatin1Char('/') + cell(model, r, 2) + QLatin1Char('/') + cell(model, r, 1);
     EXPECT_EQ(order,
               (QStringList{qs("news//"), qs("news/world/"), qs("news/world/asia"), qs("news/world/europe"), qs("sci//"),
                            qs("sci/world/")}));
@@ -634,6 +790,14 @@ TEST_F(EditorTest, ButtonsEditSortAndSaveTheCatalogue)
         grid->selectRow(0);
         pressButton("Удалить");
     }
-    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(model->rowCount(), 3);
     EXPECT_EQ(kb->catalogue().lastEchoIndex(), 2);
+    EXPECT_EQ(errors.size(), 1);
+
+    // A save that fails says why.
+    QFile::remove(QStringLiteral("base/echocat.dat"));
+    wd.makeDirs({QStringLiteral("base/echocat.dat")});
+    pressButton("Сохранить");
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[1].startsWith(qs("Каталог не сохранён: base/echocat.dat: "))) << errors[1].toStdString();
 }
