@@ -121,6 +121,18 @@ void Connection::GoOffline()
     setIndicator(QStringLiteral("off line"), 10, false);
 }
 
+void Connection::closeForShutdown()
+{
+    m_socket->disconnect(this);
+    if (m_timer)
+        m_timer->stop();
+    if (isActive())
+        m_socket->flush();
+    m_socket->abort();
+    if (m_localServer && m_localServer->isActive())
+        m_localServer->close();
+}
+
 void Connection::Timer4connectTimer()
 {
     if (!m_connectDown) {

@@ -59,6 +59,8 @@ public:
 
     void StartNetwork();
     void GoOffline();
+    // At shutdown: closes the socket without the lost-connection steps.
+    void closeForShutdown();
     // One tick of the reconnect countdown.
     void Timer4connectTimer();
     // The Connect toggle SpeedButton90 pressed down or released.
