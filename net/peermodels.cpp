@@ -31,9 +31,9 @@ void NodeGridModel::refresh()
 {
     beginResetModel();
     m_rows.clear();
-    for (int i = 1; i <= std::min(m_peers.NodeCount(), kNodeTableSize); ++i) {
+    for (int i = 1; i <= kNodeTableSize; ++i) {
         const QString& name = m_peers.node(i).Name;
-        if (name.isEmpty() || name == QLatin1String("OFFLINE"))
+        if (!PeerTables::isLive(m_peers.node(i)))
             continue;
         if (name.startsWith(QLatin1String("VirPeer")) && !m_showVirtuals)
             continue;

@@ -8,8 +8,8 @@ namespace net {
 
 class PeerTables;
 
-// The nodes online, as RefreshNodeGrid lists them: entries 1..NodeCount without
-// those gone offline (or never filled), virtual nodes only when asked for.
+// The nodes online, as RefreshNodeGrid lists them: the node table's entries in
+// order without those gone offline, virtual nodes only when asked for.
 class NodeGridModel : public QAbstractTableModel
 {
     Q_OBJECT

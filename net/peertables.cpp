@@ -1,6 +1,7 @@
 // The peer tables and the announcement step.
 #include "net/peertables.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/dates.h"
@@ -96,10 +97,12 @@ void PeerTables::tone(int frequency, int durationMs, int volume)
         m_tones->play(frequency, durationMs, volume);
 }
 
+bool PeerTables::isLive(const NodeEntry& n) { return !n.Name.isEmpty() && n.Name != QLatin1String("OFFLINE"); }
+
 void PeerTables::announce(const PeerAnnouncement& a, bool record)
 {
     if (a.online()) {
-        if (m_nodeCount >= kNodeTableSize)
+        if (m_nodeCount >= kNodeTableSize && !record)
             throw common::RangeError(QStringLiteral("таблица узлов заполнена (255)"));
         ++m_nodeCount;
     } else {
@@ -114,21 +117,15 @@ void PeerTables::announce(const PeerAnnouncement& a, bool record)
 void PeerTables::AddPeer(const QString& peerId, const QString& login, const QString& name, double now, bool online,
                          quint8 colour)
 {
-    // A node announced again while it is still listed online only refreshes its
-    // last-seen time; one coming back after going offline is recorded anew, and a
-    // leaving node is always marked and kept in the history.
+    // The node table holds exactly the nodes announced online and not gone since:
+    // an arrival takes the first free entry, a departure marks its node's entry,
+    // and NodeCount is the number of nodes online.
     if (online) {
-        bool listed = false;
-        for (int i = 1; i <= m_peerListCount && !listed; ++i)
-            listed = m_peers[static_cast<size_t>(i)].Login == login;
-        if (listed) {
-            for (int i = 1; i < m_nodeCount; ++i) {
-                NodeEntry& n = nodeAt(i);
-                if (n.Login == login && n.Name != QLatin1String("OFFLINE")) {
-                    n.LastSeen = now;
-                    RefreshNodeGrid();
-                    return;
-                }
+        for (NodeEntry& n : m_nodes) {
+            if (isLive(n) && n.Login == login) {
+                n.LastSeen = now;  // announced again while online: only seen anew
+                recount();
+                return;
             }
         }
     }
@@ -140,17 +137,25 @@ void PeerTables::AddPeer(const QString& peerId, const QString& login, const QStr
 
     if (online) {
         tone(600, 20, 50);
-        nodeAt(std::max(1, m_nodeCount)) = NodeEntry{peerId, login, name, now, now, colour};
+        int free = 0;
+        for (int i = 1; i <= kNodeTableSize && !free; ++i)
+            if (!isLive(m_nodes[static_cast<size_t>(i)]))
+                free = i;
+        if (!free) {
+            recount();
+            throw common::RangeError(QStringLiteral("таблица узлов заполнена (255)"));
+        }
+        m_nodes[static_cast<size_t>(free)] = NodeEntry{peerId, login, name, now, now, colour};
     } else {
         tone(150, 20, 60);
-        for (int i = 1; i <= m_nodeCount; ++i) {
-            if (nodeAt(i).Login == login) {
-                nodeAt(i).Name = QStringLiteral("OFFLINE");
+        for (NodeEntry& n : m_nodes) {
+            if (isLive(n) && n.Login == login) {
+                n.Name = QStringLiteral("OFFLINE");
                 break;
             }
         }
     }
-    RefreshNodeGrid();
+    recount();
 
     int freeSlot = 0;
     bool knownAlready = false;
@@ -173,18 +178,26 @@ void PeerTables::AddPeer(const QString& peerId, const QString& login, const QStr
     emit peerListChanged();
 }
 
+void PeerTables::recount()
+{
+    m_nodeCount = static_cast<int>(std::count_if(m_nodes.begin() + 1, m_nodes.end(), isLive));
+    RefreshNodeGrid();
+}
+
 void PeerTables::clearNodeCount()
 {
+    std::fill(m_nodes.begin(), m_nodes.end(), NodeEntry{});
     m_nodeCount = 0;
     RefreshNodeGrid();
 }
 
 void PeerTables::ResetNodeTable()
 {
-    for (int i = 1; i <= m_nodeCount && i <= kNodeTableSize; ++i) {
-        NodeEntry& n = nodeAt(i);
-        n = NodeEntry{};
-        n.Name = QStringLiteral("OFFLINE");
+    for (NodeEntry& n : m_nodes) {
+        if (!n.Name.isEmpty()) {
+            n = NodeEntry{};
+            n.Name = QStringLiteral("OFFLINE");
+        }
     }
     m_nodeCount = 0;
     RefreshNodeGrid();

@@ -76,14 +76,17 @@ public:
     int knownCount() const;
 
     // The announcement step: NodeCount up for "Onl", down (not below 0) otherwise;
-    // then, when `record` (modes 1 and 3), AddPeer with the current time.
+    // then, when `record` (modes 1 and 3), AddPeer with the current time, after
+    // which NodeCount is the number of nodes in the table.
     void announce(const PeerAnnouncement& a, bool record);
     void AddPeer(const QString& peerId, const QString& login, const QString& name, double now, bool online,
                  quint8 colour);
-    // "#clpeerstab".
+    // "#clpeerstab": the servent sends its table anew; no node is online until announced.
     void clearNodeCount();
-    // Every entry 1..NodeCount offline and emptied, NodeCount 0.
+    // Every entry offline and emptied, NodeCount 0.
     void ResetNodeTable();
+    // An entry that stands for a node online.
+    static bool isLive(const NodeEntry& n);
     // Redraws the node grid.
     void RefreshNodeGrid() { emit nodesChanged(); }
 
@@ -98,6 +101,7 @@ signals:
 
 private:
     NodeEntry& nodeAt(int i);
+    void recount();
     void tone(int frequency, int durationMs, int volume);
 
     const common::Clock& m_clock;

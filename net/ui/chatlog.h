@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextCharFormat>
 
 namespace net_ui {
 
@@ -17,6 +18,9 @@ public:
     void appendLine(const QString& line);
     // A local announcement ("L" line), in green.
     void appendLocalLine(const QString& line);
+
+private:
+    void append(const QString& line, const QTextCharFormat& format);
 };
 
 }  // namespace net_ui

@@ -22,9 +22,9 @@ QTableView* grid(const QString& name, QAbstractItemModel* model, QWidget* parent
     v->setAlternatingRowColors(true);
     v->verticalHeader()->setVisible(false);
     v->verticalHeader()->setDefaultSectionSize(20);
-    v->horizontalHeader()->setStretchLastSection(true);
-    v->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    v->horizontalHeader()->setDefaultSectionSize(110);
+    // The columns share the width: the grids sit in a narrow column of the sheet.
+    v->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    v->horizontalHeader()->setMinimumSectionSize(40);
     return v;
 }
 

@@ -99,7 +99,7 @@ TEST_F(ConnectionTest, ReleasingConnectSaysFarewellAndGoesOffline)
 {
     connectNow();
     servent.write(relayed(1, "Sx", 1, "#addpeer P1 alice x Onl 2"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return network->peers().NodeCount() == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return network->peers().knownCount() == 1; }, 30000));
     QSignalSpy released(&connection(), &net::Connection::connectReleased);
     connection().setConnectDown(false);
     EXPECT_EQ(connection().connectCaption(), QStringLiteral("Disconnect"));
@@ -108,7 +108,7 @@ TEST_F(ConnectionTest, ReleasingConnectSaysFarewellAndGoesOffline)
     EXPECT_EQ(connection().indicator(), (net::Indicator{QStringLiteral("off line"), 10, false}));
     EXPECT_EQ(released.size(), 1);
     EXPECT_EQ(network->peers().NodeCount(), 0);
-    EXPECT_EQ(network->peers().node(2).Name, QStringLiteral("OFFLINE"));
+    EXPECT_EQ(network->peers().node(1).Name, QStringLiteral("OFFLINE"));
     // The countdown then sees the toggle up and stops.
     connection().Timer4connectTimer();
     EXPECT_FALSE(connection().Timer4connect()->isActive());

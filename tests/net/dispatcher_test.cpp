@@ -125,6 +125,8 @@ TEST_F(DispatcherTest, AnnouncementsFillTheThreeTables)
     feed(addpeer("PEER00000002", "bob", "Off") + addpeer("PEER00000001", "alice", "Onl"));
     EXPECT_EQ(peers.node(2).Name, QStringLiteral("OFFLINE"));
     EXPECT_EQ(peers.node(1).LastSeen, common::toDaySerial(clock.now()));
+    EXPECT_EQ(peers.NodeCount(), 2);
+    EXPECT_EQ(online.rowCount(), 2);
     EXPECT_EQ(history.rowCount(), 4);
     EXPECT_EQ(history.index(0, 0).data().toString(), QStringLiteral("bob"));
     EXPECT_EQ(history.index(0, 1).data().toString(), QStringLiteral("offline"));
@@ -135,15 +137,20 @@ TEST_F(DispatcherTest, AnnouncementsFillTheThreeTables)
     tones.waitIdle();
     EXPECT_EQ(sound.played().size(), 4);  // three arrivals and one departure; a refresh is silent
 
-    // Below zero the count stays 0; the history wraps after 64.
+    // A new arrival takes the entry bob left; unknown departures change nothing.
+    feed(addpeer("PEER00000004", "carol", "Onl"));
+    EXPECT_EQ(peers.node(2).Login, QStringLiteral("carol"));
     for (int i = 0; i < 5; ++i)
         feed(addpeer("X", "ghost", "Off"));
-    EXPECT_EQ(peers.NodeCount(), 0);
+    EXPECT_EQ(peers.NodeCount(), 3);
+    online.setShowVirtuals(false);
+    EXPECT_EQ(online.rowCount(), 2);
+    // The history wraps after 64.
     for (int i = 0; i < 70; ++i)
         feed(addpeer(qPrintable(QStringLiteral("P%1").arg(i)), qPrintable(QStringLiteral("u%1").arg(i)), "Off"));
     EXPECT_EQ(history.rowCount(), 64);
     EXPECT_EQ(history.index(0, 4).data().toString(), QStringLiteral("u69"));
-    EXPECT_EQ(known.rowCount(), 3 + 1 + 70);
+    EXPECT_EQ(known.rowCount(), 3 + 1 + 1 + 70);
     EXPECT_TRUE(shown.isEmpty());  // announcements are not displayed in mode 1
 }
 
@@ -151,9 +158,12 @@ TEST_F(DispatcherTest, AnnouncementsOutsideModes1And3AreCountedAndDisplayedOnly)
 {
     settings.ConnectionMode = 2;
     feed(addpeer("PEER1", "alice", "Onl"));
-    EXPECT_EQ(peers.NodeCount(), 2);
+    EXPECT_EQ(peers.NodeCount(), 2);  // counted from the start value 1
     EXPECT_EQ(peers.PeerListCount(), 1);
     EXPECT_EQ(shown.size(), 1);
+    for (int i = 0; i < 3; ++i)
+        feed(addpeer("PEER1", "alice", "Off"));
+    EXPECT_EQ(peers.NodeCount(), 0);  // never below 0
 }
 
 TEST_F(DispatcherTest, ChatLinesAreStoredCommandsRunAndLinesShown)
