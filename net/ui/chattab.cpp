@@ -115,8 +115,9 @@ void ChatTab::build()
     service->addWidget(BitBtn2);
     rightLay->addLayout(service);
 
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 4);
+    split->setStretchFactor(1, 3);
+    split->setSizes({400, 300});
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(split);
