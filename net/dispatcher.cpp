@@ -29,6 +29,7 @@ Dispatcher::Dispatcher(ChatStore& chat, PeerTables& peers, TransferReceiver& tra
     m_summaryTimer->setSingleShot(true);
     m_summaryTimer->setInterval(1000);
     connect(m_summaryTimer, &QTimer::timeout, this, [this] { flushErrorSummary(); });
+    connect(&m_transfers, &TransferReceiver::refused, this, &Dispatcher::receivedError);
 }
 
 void Dispatcher::frameMessage(QByteArrayView message)

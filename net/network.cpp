@@ -49,6 +49,7 @@ Network::Network(platform::SoundOutput& sound, const Identity& identity, const c
 
 Network::~Network()
 {
+    m_connection->closeForShutdown();
     // The tones stop before the objects that queue them go.
     m_peers->setTonePlayer(nullptr);
     m_dispatcher->setTonePlayer(nullptr);

@@ -72,10 +72,10 @@ void TransferReceiver::start(const TransferHeader& header)
         return refuse(QStringLiteral("Отклонён инфоблок с недопустимым идентификатором '")
                       + header.pieces.value(1).left(80) + QLatin1Char('\''));
     if (!m_table || !m_table->isOpen())
-        return refuse(QStringLiteral("Отклонён инфоблок ") + id + QStringLiteral(": таблица инфоблоков не открыта"));
+        return refuse(QStringLiteral("инфоблок ") + id + QStringLiteral(": таблица инфоблоков не открыта"));
     const QString misfit = fitRecord();
     if (!misfit.isEmpty())
-        return refuse(QStringLiteral("Отклонён инфоблок ") + id + QStringLiteral(": ") + misfit);
+        return refuse(QStringLiteral("инфоблок ") + id + QStringLiteral(": ") + misfit);
     open(m_fileName);
 }
 
@@ -111,7 +111,9 @@ bool TransferReceiver::open(const QString& target)
     m_file = std::make_unique<QSaveFile>(target);
     m_file->setDirectWriteFallback(false);
     if (!m_file->open(QIODevice::WriteOnly)) {
-        refuse(QStringLiteral("Не удалось создать файл ") + target + QStringLiteral(": ") + m_file->errorString());
+        emit logLine(QStringLiteral("# Не удалось создать файл ") + target + QStringLiteral(": ")
+                     + m_file->errorString());
+        discard();
         return false;
     }
     return true;
@@ -119,7 +121,12 @@ bool TransferReceiver::open(const QString& target)
 
 void TransferReceiver::refuse(const QString& why)
 {
-    emit logLine(why);
+    emit refused(why);
+    discard();
+}
+
+void TransferReceiver::discard()
+{
     m_file.reset();
     m_discard = true;
 }

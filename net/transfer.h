@@ -52,6 +52,8 @@ public:
 
 signals:
     void logLine(const QString& line);  // ChatLog
+    // A header refused for what it carries (one line each, counted with the other receive errors).
+    void refused(const QString& why);
     void downloadLogLine(const QString& line);  // the download log of the knowledge tab
     void captionText(const QString& text);  // the main window's caption ("Скачано:37")
     void sendRequested(const QByteArray& message);
@@ -64,6 +66,7 @@ signals:
 private:
     bool open(const QString& target);
     void refuse(const QString& why);
+    void discard();
     void progress(bool force);
     void close();
     void completeInfoblock();

@@ -301,6 +301,7 @@ TEST_F(DispatcherTest, HostileNamesAndSizesAreRefusedAndNothingIsWritten)
         "infoblock#x#abcdefghij#3#0#1#1#d#n#c#1#1#1#u#t#a#abc",  // ID is a number field
     };
     for (const QByteArray& c : cases) {
+        clock.advanceSecs(1);  // one error line each, not a flood
         log.clear();
         shown.clear();
         feed(c + next);
@@ -309,10 +310,17 @@ TEST_F(DispatcherTest, HostileNamesAndSizesAreRefusedAndNothingIsWritten)
     }
     for (const QByteArray& c : {QByteArray("file#a.txt#-1#abc"), QByteArray("file#a.txt#99999999999#abc"),
                                 QByteArray("file#a.txt#1e3#abc")}) {
+        clock.advanceSecs(1);
         log.clear();
         feed(c);
         EXPECT_EQ(log.size(), 1) << c.constData();
     }
+    // Refusals are receive errors like any other: a flood of them gives a few lines.
+    clock.advanceSecs(1);
+    log.clear();
+    for (int i = 0; i < 20; ++i)
+        feed("file#../x#0#");
+    EXPECT_EQ(log.size(), net::Dispatcher::kErrorLinesPerSecond);
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_EQ(dir.readFile(QStringLiteral("base/keep.txt")), QByteArray("mine"));
     EXPECT_EQ(table.recordCount(), 0);
