@@ -4,18 +4,43 @@
 #include "net/peertables.h"
 
 namespace net {
-namespace {
 
-QVariant header(const QStringList& names, int section, Qt::Orientation o, int role)
+PeerGridModel::PeerGridModel(PeerTables& peers, QStringList headers, QObject* parent)
+    : QAbstractTableModel(parent), m_peers(peers), m_headers(std::move(headers))
+{ }
+
+void PeerGridModel::refresh()
 {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= names.size())
-        return {};
-    return names[section];
+    beginResetModel();
+    m_rows = rows();
+    endResetModel();
 }
 
-}  // namespace
+int PeerGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
 
-NodeGridModel::NodeGridModel(PeerTables& peers, QObject* parent) : QAbstractTableModel(parent), m_peers(peers)
+int PeerGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_headers.size());
+}
+
+QVariant PeerGridModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows || index.column() >= m_headers.size())
+        return {};
+    return cell(index.row(), index.column());
+}
+
+QVariant PeerGridModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headers.size())
+        return {};
+    return m_headers[section];
+}
+
+NodeGridModel::NodeGridModel(PeerTables& peers, QObject* parent)
+    : PeerGridModel(
+        peers, {QStringLiteral("Узел"), QStringLiteral("В сети"), QStringLiteral("ID узла"), QStringLiteral("Логин")},
+        parent)
 {
     connect(&m_peers, &PeerTables::nodesChanged, this, &NodeGridModel::refresh);
     refresh();
@@ -27,75 +52,50 @@ void NodeGridModel::setShowVirtuals(bool show)
     refresh();
 }
 
-void NodeGridModel::refresh()
+int NodeGridModel::rows()
 {
-    beginResetModel();
-    m_rows.clear();
+    m_entries.clear();
     for (int i = 1; i <= kNodeTableSize; ++i) {
-        const QString& name = m_peers.node(i).Name;
-        if (!PeerTables::isLive(m_peers.node(i)))
-            continue;
-        if (name.startsWith(QLatin1String("VirPeer")) && !m_showVirtuals)
-            continue;
-        m_rows.push_back(i);
+        const NodeEntry& n = m_peers.node(i);
+        if (PeerTables::isLive(n) && (m_showVirtuals || !n.Name.startsWith(QLatin1String("VirPeer"))))
+            m_entries.push_back(i);
     }
-    endResetModel();
+    return static_cast<int>(m_entries.size());
 }
 
-int NodeGridModel::rowCount(const QModelIndex& parent) const
+QString NodeGridModel::cell(int row, int column) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-int NodeGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
-
-QVariant NodeGridModel::data(const QModelIndex& index, int role) const
-{
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
-        return {};
-    const NodeEntry& n = m_peers.node(m_rows[static_cast<size_t>(index.row())]);
-    switch (index.column()) {
+    const NodeEntry& n = m_peers.node(m_entries[static_cast<size_t>(row)]);
+    switch (column) {
     case 0:
         return n.Name;
     case 1:
         return FormatAge(std::max(0.0, m_peers.now() - n.FirstSeen));
     case 2:
         return n.PeerId;
-    case 3:
+    default:
         return n.Login;
     }
-    return {};
 }
 
-QVariant NodeGridModel::headerData(int section, Qt::Orientation o, int role) const
+PeerHistoryModel::PeerHistoryModel(PeerTables& peers, QObject* parent)
+    : PeerGridModel(peers,
+                    {QStringLiteral("Узел"), QStringLiteral("Статус"), QStringLiteral("Давность"),
+                     QStringLiteral("ID узла"), QStringLiteral("Логин")},
+                    parent)
 {
-    return header(
-        {QStringLiteral("Узел"), QStringLiteral("В сети"), QStringLiteral("ID узла"), QStringLiteral("Логин")}, section,
-        o, role);
+    connect(&m_peers, &PeerTables::peerListChanged, this, &PeerHistoryModel::refresh);
+    refresh();
 }
 
-PeerHistoryModel::PeerHistoryModel(PeerTables& peers, QObject* parent) : QAbstractTableModel(parent), m_peers(peers)
+int PeerHistoryModel::rows() { return m_peers.peerListFilled(); }
+
+QString PeerHistoryModel::cell(int row, int column) const
 {
-    connect(&m_peers, &PeerTables::peerListChanged, this, [this] {
-        beginResetModel();
-        m_rows = m_peers.peerListFilled();
-        endResetModel();
-    });
-    m_rows = m_peers.peerListFilled();
-}
-
-int PeerHistoryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
-
-int PeerHistoryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 5; }
-
-QVariant PeerHistoryModel::data(const QModelIndex& index, int role) const
-{
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows)
-        return {};
     // Row 0 is the newest: the entry just before the one filled next.
-    const int entry = ((m_peers.PeerListCount() - 2 - index.row()) % kPeerListSize + kPeerListSize) % kPeerListSize + 1;
+    const int entry = ((m_peers.PeerListCount() - 2 - row) % kPeerListSize + kPeerListSize) % kPeerListSize + 1;
     const PeerEntry& p = m_peers.peer(entry);
-    switch (index.column()) {
+    switch (column) {
     case 0:
         return p.Name;
     case 1:
@@ -104,52 +104,26 @@ QVariant PeerHistoryModel::data(const QModelIndex& index, int role) const
         return FormatAge(m_peers.now() - p.Seen);
     case 3:
         return p.PeerId;
-    case 4:
+    default:
         return p.Login;
     }
-    return {};
 }
 
-QVariant PeerHistoryModel::headerData(int section, Qt::Orientation o, int role) const
+KnownPeersModel::KnownPeersModel(PeerTables& peers, QObject* parent)
+    : PeerGridModel(peers, {QStringLiteral("Узел"), QStringLiteral("ID узла"), QStringLiteral("Логин")}, parent)
 {
-    return header({QStringLiteral("Узел"), QStringLiteral("Статус"), QStringLiteral("Давность"),
-                   QStringLiteral("ID узла"), QStringLiteral("Логин")},
-                  section, o, role);
+    connect(&m_peers, &PeerTables::knownPeersChanged, this, &KnownPeersModel::refresh);
+    refresh();
 }
 
-KnownPeersModel::KnownPeersModel(PeerTables& peers, QObject* parent) : QAbstractTableModel(parent), m_peers(peers)
+int KnownPeersModel::rows() { return std::max(kVisibleRows, m_peers.knownCount()); }
+
+QString KnownPeersModel::cell(int row, int column) const
 {
-    connect(&m_peers, &PeerTables::knownPeersChanged, this, [this] {
-        beginResetModel();
-        m_rows = std::max(kVisibleRows, m_peers.knownCount());
-        endResetModel();
-    });
-    m_rows = std::max(kVisibleRows, m_peers.knownCount());
-}
-
-int KnownPeersModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
-
-int KnownPeersModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
-
-QVariant KnownPeersModel::data(const QModelIndex& index, int role) const
-{
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows || index.row() >= kKnownPeersSize)
+    if (row >= kKnownPeersSize)
         return {};
-    const PeerEntry& p = m_peers.known(index.row() + 1);
-    switch (index.column()) {
-    case 0:
-        return p.Name;
-    case 1:
-        return p.PeerId;
-    case 2:
-        return p.Login;
-    }
-    return {};
-}
-
-QVariant KnownPeersModel::headerData(int section, Qt::Orientation o, int role) const
-{
-    return header({QStringLiteral("Узел"), QStringLiteral("ID узла"), QStringLiteral("Логин")}, section, o, role);
+    const PeerEntry& p = m_peers.known(row + 1);
+    return column == 0 ? p.Name : column == 1 ? p.PeerId : p.Login;
 }
 
 }  // namespace net
