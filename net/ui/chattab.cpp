@@ -140,6 +140,13 @@ void ChatTab::wire()
         BitBtn2->setText(QStringLiteral("Новый EXE загружен, нужна перезагрузка"));
         BitBtn2->setEnabled(false);
     });
+    // A program file that did not arrive leaves the old one in place: the button may ask again.
+    connect(&n.transfers(), &net::TransferReceiver::abandoned, this, [this] {
+        if (m_network.transfers().ReceiveFileName() == net::TransferReceiver::programFile()) {
+            BitBtn2->setText(QStringLiteral("Загрузить НОВЫЙ EXE файл"));
+            BitBtn2->setEnabled(true);
+        }
+    });
     connect(BitBtn2, &QPushButton::clicked, this, common::guarded([&n] { n.RequestProgramFile(); }));
     connect(Button12, &QPushButton::clicked, this, common::guarded([&n] { n.debugSender().Button12Click(); }));
     connect(Button6, &QPushButton::clicked, this, common::guarded([this] {

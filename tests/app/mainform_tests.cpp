@@ -16,6 +16,8 @@
 #include "app/windows.h"
 #include "common/errors.h"
 #include "common/guard.h"
+#include "knowledge/knowledgebase.h"
+#include "knowledge/ui/knowledgetab.h"
 #include "net/network.h"
 #include "platform/runmarker.h"
 #include "tests/support/workdir.h"
@@ -119,6 +121,18 @@ TEST_F(MainFormTest, TheChatSheetHoldsTheNetworkAndTheServentOptionAppliesAtStar
     EXPECT_NE(sheet->findChild<QWidget*>(QStringLiteral("SpeedButton90")), nullptr);
     // The reconnect countdown runs on the window's Timer4connect.
     EXPECT_EQ(f.network().connection().Timer4connect(), f.timer(QStringLiteral("Timer4connect")));
+}
+
+TEST_F(MainFormTest, AReceivedInfoblockReachesTheDownloadLogTheListAndTheCaption)
+{
+    auto f = make();
+    const int before = f->knowledgeBase().table().recordCount();
+    f->network().framer().feed("infoblock#9#q1w2e3r4t5#4#0#1#1#nrv#Received#c#45393.5#45393.5#1#u#t#all#<p/>");
+    EXPECT_EQ(f->knowledgeBase().table().recordCount(), before + 1);
+    EXPECT_TRUE(
+        f->knowledgeTab()->downloadLog()->toPlainText().endsWith(QStringLiteral("[4]  Загружен: q1w2e3r4t5.iba")));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Скачано:100"));
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(MainFormTest, TimersHaveTheirIntervalsAndStartStates)

@@ -122,4 +122,7 @@ TEST_F(ChatTabTest, ProgramFileUpdateButton)
     network.framer().feed("file#norvane.exe#3#");
     EXPECT_EQ(button->text(), qs("Новый EXE загружен, нужна перезагрузка"));
     EXPECT_FALSE(button->isEnabled());
+    network.transfers().idleTimeout();  // it never arrived: the old program stays, the button may ask again
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->text(), qs("Загрузить НОВЫЙ EXE файл"));
 }
