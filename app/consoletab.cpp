@@ -104,6 +104,9 @@ ConsoleTab::ConsoleTab(const common::Clock& clock, QWidget* parent) : QWidget(pa
     Edit4->setObjectName(QStringLiteral("Edit4"));
     Edit1 = new QLineEdit(verPage);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit3 = new QLineEdit(verPage);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit3->setReadOnly(true);
     ComboBox11 = new QComboBox(verPage);
     ComboBox11->setObjectName(QStringLiteral("ComboBox11"));
     ComboBox11->setEditable(true);
@@ -113,6 +116,7 @@ ConsoleTab::ConsoleTab(const common::Clock& clock, QWidget* parent) : QWidget(pa
     Memo9->setMaximumHeight(90);
     form->addRow(QStringLiteral("Номер сборки"), Edit4);
     form->addRow(QStringLiteral("Версия"), Edit1);
+    form->addRow(QStringLiteral("Сборка"), Edit3);
     form->addRow(QStringLiteral("Обновление"), ComboBox11);
     form->addRow(QStringLiteral("Описание"), Memo9);
     const QStringList modules = {QStringLiteral("База знаний"), QStringLiteral("Контакты"),   QStringLiteral("Карты"),

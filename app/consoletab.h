@@ -28,6 +28,7 @@ public:
     QPlainTextEdit* VersionsLog = nullptr;
     QPlainTextEdit* LogIBs = nullptr;
     QLineEdit* Edit1 = nullptr;  // version field of the version-log page
+    QLineEdit* Edit3 = nullptr;  // build field "Сборка", filled by the servent's "#version"
 
     void appendLine(const QString& line);
     void greet();  // start-up greeting and first prompt

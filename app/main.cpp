@@ -13,6 +13,7 @@
 #include "app/windows.h"
 #include "knowledge/ui/direditform.h"
 #include "knowledge/ui/selecho.h"
+#include "net/network.h"
 #include "platform/sound_alsa.h"
 #include "platform/version.h"
 
@@ -20,13 +21,41 @@ namespace {
 
 void printHelp()
 {
-    std::printf("Usage: norvane [work]\n"
+    std::printf("Usage: norvane [work] [--servent HOST[:PORT]]\n"
                 "NORVANE servent terminal: knowledge base, maps, chat, transactions, charts, console.\n\n"
                 "Runs in the current folder, which must hold the working-folder tree\n"
                 "(norvane-launcher prepares one in ~/.local/share/norvane).\n\n"
                 "  work        start in working mode (the default is test mode)\n"
+                "  --servent HOST[:PORT]\n"
+                "              connect to this servent for this run instead of 127.0.0.1:57777\n"
                 "  --help      show this help and exit\n"
                 "  --version   show the version and exit\n");
+}
+
+// "--servent HOST[:PORT]" or "--servent=HOST[:PORT]" anywhere on the command line;
+// false (with a message) when it is given without a readable value.
+bool serventOption(int argc, char** argv, QString& host, quint16& port)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        QString value;
+        if (arg == QLatin1String("--servent")) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "norvane: --servent needs HOST[:PORT]\n");
+                return false;
+            }
+            value = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg.startsWith(QLatin1String("--servent="))) {
+            value = arg.mid(10);
+        } else {
+            continue;
+        }
+        if (!net::parseServentOption(value, host, port)) {
+            std::fprintf(stderr, "norvane: --servent: cannot read '%s' as HOST[:PORT]\n", qPrintable(value));
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -41,6 +70,11 @@ int main(int argc, char** argv)
         std::printf("norvane %s\n", qPrintable(platform::fileVersion()));
         return 0;
     }
+
+    QString serventHost;
+    quint16 serventPort = 0;
+    if (!serventOption(argc, argv, serventHost, serventPort))
+        return 2;
 
     app::NorvaneApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("norvane"));
@@ -57,6 +91,8 @@ int main(int argc, char** argv)
     app::TMainForm::Options options;
     options.sound = &sound;
     options.firstArgument = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    options.serventHost = serventHost;
+    options.serventPort = serventPort;
     app::TMainForm main(options);
 
     // The secondary windows, in their order of creation; each is shown when needed.

@@ -24,6 +24,8 @@
 #include "common/guard.h"
 #include "knowledge/knowledgebase.h"
 #include "knowledge/ui/knowledgetab.h"
+#include "net/network.h"
+#include "net/ui/chattab.h"
 #include "platform/keystate.h"
 #include "platform/runmarker.h"
 #include "platform/sound.h"
@@ -73,6 +75,8 @@ TMainForm::TMainForm(const Options& options, QWidget* parent)
     }
     m_runMarker = std::make_unique<platform::RunMarker>(*m_options.atoms);
     m_kb = std::make_unique<knowledge::KnowledgeBase>(m_clock);
+    m_network = std::make_unique<net::Network>(*m_options.sound, m_identity, m_clock);
+    m_network->setInfoblockTable(&m_kb->table());
     m_keys = new platform::KeyState(this);
 
     buildMenus();
@@ -170,13 +174,22 @@ void TMainForm::buildTabs()
         sheet(2)->layout()->addWidget(pendingPage(QStringLiteral("Карты")));
         m_frameToggles << frame;
     }
-    sheet(3)->layout()->addWidget(pendingPage(QStringLiteral("Чат")));
+    // F4: the chat and the connection.
+    m_chatTab = new net_ui::ChatTab(*m_network, sheet(3));
+    sheet(3)->layout()->addWidget(m_chatTab);
+    connect(m_chatTab, &net_ui::ChatTab::captionRequested, this, &QWidget::setWindowTitle);
+    connect(&m_network->transfers(), &net::TransferReceiver::captionText, this, &QWidget::setWindowTitle);
+    connect(&m_network->transfers(), &net::TransferReceiver::downloadLogLine, m_knowledgeTab->downloadLog(),
+            &QPlainTextEdit::appendPlainText);
+    connect(&m_network->transfers(), &net::TransferReceiver::infoblockStored, this,
+            common::guarded([this] { m_knowledgeTab->fillList(); }));
     sheet(4)->layout()->addWidget(pendingPage(QStringLiteral("Транзакции")));
     sheet(5)->layout()->addWidget(pendingPage(QStringLiteral("Графики")));
     m_console = new ConsoleTab(m_clock, sheet(6));
     sheet(6)->layout()->addWidget(m_console);
     connect(m_console, &ConsoleTab::exitRequested, this, &QWidget::close, Qt::QueuedConnection);
     connect(m_knowledgeTab, &knowledge_ui::KnowledgeTab::logIB, m_console->LogIBs, &QPlainTextEdit::appendPlainText);
+    connect(&m_network->dispatcher(), &net::Dispatcher::buildText, m_console->Edit3, &QLineEdit::setText);
 
     for (QAbstractButton* b : m_frameToggles)
         connect(b, &QAbstractButton::toggled, this, [this](bool down) { setFrameVisible(down); });
@@ -203,9 +216,11 @@ void TMainForm::buildTimers()
         t->setProperty("enabledAtStart", d.enabled);
         m_timers.push_back(t);
     }
-    connect(timer(QStringLiteral("BaseTimer")), &QTimer::timeout, this, common::guarded(this, &TMainForm::BaseTimerTimer));
+    connect(timer(QStringLiteral("BaseTimer")), &QTimer::timeout, this,
+            common::guarded(this, &TMainForm::BaseTimerTimer));
     connect(timer(QStringLiteral("Timer3")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer3Timer));
     connect(timer(QStringLiteral("Timer2")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer2Timer));
+    m_network->connection().useTimer(timer(QStringLiteral("Timer4connect")));
 }
 
 QTimer* TMainForm::timer(const QString& name) const
@@ -277,14 +292,7 @@ void TMainForm::declareStartup()
     s.declare(13, QStringLiteral("version text"));
     s.add(13, [this] { m_console->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(kVersionText); });
     s.declare(14, QStringLiteral("network defaults"));
-    s.add(14, [this] {
-        m_net.ServerAddress = common::folders::DefaultServerAddress;
-        m_net.ClientAddress = m_net.ServerAddress;
-        m_net.ServerPort = common::folders::DefaultServerPort;
-        m_net.ReconnectDelay = m_net.ReconnectCountdown = 10;
-        m_net.LocalServentAddress = m_net.LocalServentAddressCopy = QStringLiteral("127.0.0.1");
-        m_net.ConnectionMode = 1;
-    });
+    s.add(14, [this] { m_network->applyDefaults(m_options.serventHost, m_options.serventPort); });
     s.declare(15, QStringLiteral("hash generation panel"));
     s.declare(16, QStringLiteral("version log"));
     s.add(16, [this] { m_console->loadVersionsLog(); });
@@ -301,12 +309,14 @@ void TMainForm::declareStartup()
     s.declare(21, QStringLiteral("console greeting"));
     s.add(21, [this] { m_console->greet(); });
     s.declare(22, QStringLiteral("chat log"));
+    s.add(22, [this] { m_network->chat().LoadChatLog(); });
     s.declare(23, QStringLiteral("hash statistics level"));
     s.declare(24, QStringLiteral("data loaders"));
     s.add(24, [this] {
         m_knowledgeTab->loadCategoryCaptions();
         m_knowledgeTab->openTable();
         m_knowledgeTab->fillList();
+        m_network->chat().LoadChatLog();  // read again before the chat view is filled
     });
     s.declare(25, QStringLiteral("RAM disk box"));
     s.declare(26, QStringLiteral("node pyramid"));
@@ -324,6 +334,7 @@ void TMainForm::declareShutdown()
     s.add(1, [this] { m_runMarker->remove(); });
     s.declare(2, QStringLiteral("stop hash generation"));
     s.declare(3, QStringLiteral("close the sockets"));
+    s.add(3, [this] { m_network->connection().closeForShutdown(); });
     s.declare(4, QStringLiteral("save hash results, chat log, day and blog exports"));
     s.add(4, [this] {
         if (m_knowledgeTab->saveOnExit())
@@ -336,6 +347,10 @@ void TMainForm::declareShutdown()
     saves.declare(1, QStringLiteral("unsaved hash results"));
     saves.declare(2, QStringLiteral("hash statistics"));
     saves.declare(3, QStringLiteral("chat log"));
+    saves.add(3, [this] {
+        m_network->chat().SaveChatLog();
+        setWindowTitle(m_network->chat().ListChatLogs());
+    });
     saves.declare(4, QStringLiteral("day records export"));
     saves.declare(5, QStringLiteral("blog files export"));
     saves.declare(6, QStringLiteral("blocks.dat"));

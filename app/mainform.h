@@ -12,6 +12,7 @@
 #include "app/shellstate.h"
 #include "common/clock.h"
 #include "common/paths.h"
+#include "net/settings.h"
 
 class QAbstractButton;
 class QDialog;
@@ -24,6 +25,12 @@ class KnowledgeBase;
 }
 namespace knowledge_ui {
 class KnowledgeTab;
+}
+namespace net {
+class Network;
+}
+namespace net_ui {
+class ChatTab;
 }
 
 namespace platform {
@@ -38,25 +45,7 @@ namespace app {
 class ConsoleTab;
 class TAboutF;
 
-// Connection defaults until the network module takes them over.
-struct NetworkDefaults
-{
-    QString ServerAddress;
-    QString ClientAddress;
-    quint16 ServerPort = 0;
-    int ReconnectDelay = 0;
-    int ReconnectCountdown = 0;
-    QString LocalServentAddress;
-    QString LocalServentAddressCopy;
-    int ConnectionMode = 0;
-};
-
-struct Identity
-{
-    QString UserId;
-    QString Nickname;
-    QString SenderName;
-};
+using Identity = net::Identity;
 
 class TMainForm : public QMainWindow
 {
@@ -69,13 +58,16 @@ public:
         platform::GlobalAtoms* atoms = nullptr;  // default: the user's marker table
         bool trayAllowed = true;  // tests may keep the window out of the tray
         platform::SoundOutput* sound = nullptr;  // every tone of the program; default: silence
+        QString serventHost;  // --servent: the base servent for this run (empty: the default)
+        quint16 serventPort = 0;  // its port (0: the server port)
     };
 
     explicit TMainForm(const Options& options, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     ShellState& shell() { return m_shell; }
-    const NetworkDefaults& network() const { return m_net; }
+    net::Network& network() const { return *m_network; }
+    net_ui::ChatTab* chatTab() const { return m_chatTab; }
     const Identity& identity() const { return m_identity; }
     QTabWidget* PageControl2 = nullptr;
     ConsoleTab* console() const { return m_console; }
@@ -133,7 +125,6 @@ private:
     const common::Clock& m_clock;
     Options m_options;
     ShellState m_shell;
-    NetworkDefaults m_net;
     Identity m_identity;
     uint32_t m_ctq = 0;
     uint32_t m_quantumOfDay = 0;
@@ -151,6 +142,8 @@ private:
 
     std::unique_ptr<knowledge::KnowledgeBase> m_kb;
     knowledge_ui::KnowledgeTab* m_knowledgeTab = nullptr;
+    std::unique_ptr<net::Network> m_network;
+    net_ui::ChatTab* m_chatTab = nullptr;
     ConsoleTab* m_console = nullptr;
     QPointer<QDialog> m_dirEditForm;
     QPointer<QDialog> m_parametrs;

@@ -128,13 +128,47 @@ void InfoblockTable::pack()
 int InfoblockTable::append(const InfoblockRecord& r)
 {
     m_table->Append();
+    writeFields(r);
+    return m_table->RecNo();
+}
+
+void InfoblockTable::writeFields(const InfoblockRecord& r)
+{
     const QString* fields[] = {&r.id,   &r.inib,      &r.typeIB,     &r.creater,     &r.editor,  &r.dir,
                                &r.name, &r.copyright, &r.dateTimeCr, &r.dateTimeUpd, &r.version, &r.url,
                                &r.tags, &r.access,    &r.marks,      &r.hash};
     for (int i = 0; i < 16; ++i)
         m_table->SetFieldData(i + 1, *fields[i]);
     m_table->Post();
-    return m_table->RecNo();
+}
+
+int InfoblockTable::findInib(const QString& inib)
+{
+    if (!m_table->Active() || m_table->RecordCount() <= 0)
+        return 0;
+    for (int r = 1; r <= m_table->RecordCount(); ++r) {
+        m_table->GoToRecord(r);
+        if (!m_table->IsDeleted() && m_table->GetFieldData(fINIB) == inib)
+            return r;
+    }
+    return 0;
+}
+
+void InfoblockTable::replace(int recNo, const InfoblockRecord& r)
+{
+    m_table->GoToRecord(recNo);
+    writeFields(r);
+}
+
+int InfoblockTable::fieldSize(int field)
+{
+    return field >= 1 && field <= static_cast<int>(std::size(kFields)) ? kFields[field - 1].size : 0;
+}
+
+bool InfoblockTable::isNumberField(int field)
+{
+    return field >= 1 && field <= static_cast<int>(std::size(kFields))
+        && (kFields[field - 1].type == dbf::ftNumeric || kFields[field - 1].type == dbf::ftFloat);
 }
 
 QChar InfoblockTable::dateSeparator()

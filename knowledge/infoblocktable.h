@@ -84,6 +84,13 @@ public:
     void pack();
     // Appends a record with these fields; returns its number.
     int append(const InfoblockRecord& r);
+    // Number of the first live record with this identifier, 0 when there is none.
+    int findInib(const QString& inib);
+    // Writes these fields over record `recNo`.
+    void replace(int recNo, const InfoblockRecord& r);
+    // Width in bytes of field 1..16, and whether it holds a number.
+    static int fieldSize(int field);
+    static bool isNumberField(int field);
 
     dbf::TDBF& dbf() { return *m_table; }
 
@@ -95,6 +102,8 @@ public:
     static QString timeText(double daySerial);
 
 private:
+    void writeFields(const InfoblockRecord& r);
+
     std::unique_ptr<dbf::TDBF> m_table;
 };
 

@@ -5,6 +5,9 @@ norvane=$1 src=$2 build=$3
 fail() { echo "FAIL: $*"; exit 1; }
 
 "$norvane" --help | grep -q "Usage: norvane" || fail "--help"
+"$norvane" --help | grep -q -- "--servent HOST\[:PORT\]" || fail "--help names --servent"
+status=0; "$norvane" work --servent "host:99999" 2>/dev/null || status=$?
+[ $status = 2 ] || fail "an unreadable --servent is refused"
 "$norvane" --version | grep -Eq '^norvane [0-9]+\.[0-9]+' || fail "--version"
 desktop-file-validate "$src/app/resources/norvane.desktop" || fail "desktop entry"
 

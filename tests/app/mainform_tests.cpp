@@ -16,6 +16,9 @@
 #include "app/windows.h"
 #include "common/errors.h"
 #include "common/guard.h"
+#include "knowledge/knowledgebase.h"
+#include "knowledge/ui/knowledgetab.h"
+#include "net/network.h"
 #include "platform/runmarker.h"
 #include "tests/support/workdir.h"
 #include <QLabel>
@@ -84,16 +87,51 @@ TEST_F(MainFormTest, SevenTabsAndTheStartupState)
     std::vector<int> all(29);
     std::iota(all.begin(), all.end(), 1);
     EXPECT_EQ(f->startup().completed(), all);
-    EXPECT_EQ(f->network().ServerPort, 57777);
-    EXPECT_EQ(f->network().ReconnectCountdown, 10);
-    EXPECT_EQ(f->network().LocalServentAddress, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(f->network().ConnectionMode, 1);
+    EXPECT_EQ(f->network().settings().ServerPort, 57777);
+    EXPECT_EQ(f->network().settings().BaseServentAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(f->network().connection().ReconnectCountdown, 10u);
+    EXPECT_EQ(f->network().connection().ReconnectDelay, 10u);
+    EXPECT_EQ(f->network().settings().LocalServentAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(f->network().settings().ChosenServentAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(f->network().settings().ConnectionMode, 1);
     EXPECT_EQ(f->identity().Nickname, QStringLiteral("0000000000000001"));
     EXPECT_EQ(f->console()->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("2.02 Beta"));
     EXPECT_TRUE(f->console()->VersionsLog->toPlainText().contains(QStringLiteral("<table border=\"1\">")));
     EXPECT_TRUE(
         f->console()->CON->toPlainText().startsWith(QStringLiteral("[11:59:00] > Старт приложения-сервента НОРВАНЕ.")));
     EXPECT_TRUE(atoms.find(platform::RunMarker::markerName()));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(MainFormTest, TheChatSheetHoldsTheNetworkAndTheServentOptionAppliesAtStartUp)
+{
+    TMainForm::Options o;
+    o.clock = &clock;
+    o.atoms = &atoms;
+    o.trayAllowed = false;
+    o.serventHost = QStringLiteral("192.0.2.7");
+    o.serventPort = 4100;
+    TMainForm f(o);
+    EXPECT_EQ(f.network().settings().BaseServentAddress, QStringLiteral("192.0.2.7"));
+    EXPECT_EQ(f.network().settings().BaseServentPort, 4100);
+    EXPECT_EQ(f.network().settings().ServerPort, 57777);
+    QWidget* sheet = f.PageControl2->widget(3);
+    EXPECT_NE(sheet->findChild<QWidget*>(QStringLiteral("ChatLog")), nullptr);
+    EXPECT_NE(sheet->findChild<QWidget*>(QStringLiteral("StringGrid11")), nullptr);
+    EXPECT_NE(sheet->findChild<QWidget*>(QStringLiteral("SpeedButton90")), nullptr);
+    // The reconnect countdown runs on the window's Timer4connect.
+    EXPECT_EQ(f.network().connection().Timer4connect(), f.timer(QStringLiteral("Timer4connect")));
+}
+
+TEST_F(MainFormTest, AReceivedInfoblockReachesTheDownloadLogTheListAndTheCaption)
+{
+    auto f = make();
+    const int before = f->knowledgeBase().table().recordCount();
+    f->network().framer().feed("infoblock#9#q1w2e3r4t5#4#0#1#1#nrv#Received#c#45393.5#45393.5#1#u#t#all#<p/>");
+    EXPECT_EQ(f->knowledgeBase().table().recordCount(), before + 1);
+    EXPECT_TRUE(
+        f->knowledgeTab()->downloadLog()->toPlainText().endsWith(QStringLiteral("[4]  Загружен: q1w2e3r4t5.iba")));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Скачано:100"));
     EXPECT_TRUE(errors.isEmpty());
 }
 
