@@ -182,7 +182,7 @@ void TMainForm::buildTabs()
     connect(&m_network->transfers(), &net::TransferReceiver::downloadLogLine, m_knowledgeTab->downloadLog(),
             &QPlainTextEdit::appendPlainText);
     connect(&m_network->transfers(), &net::TransferReceiver::infoblockStored, this,
-            common::guarded([this] { m_knowledgeTab->fillList(); }));
+            common::guarded([this] { m_kb->tableChanged(); }));
     sheet(4)->layout()->addWidget(pendingPage(QStringLiteral("Транзакции")));
     sheet(5)->layout()->addWidget(pendingPage(QStringLiteral("Графики")));
     m_console = new ConsoleTab(m_clock, sheet(6));

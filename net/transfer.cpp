@@ -8,6 +8,7 @@
 #include "common/guard.h"
 #include "common/paths.h"
 #include "common/texts.h"
+#include "knowledge/sections.h"
 
 namespace net {
 
@@ -67,10 +68,10 @@ void TransferReceiver::start(const TransferHeader& header)
 
     emit logLine(common::fromCp1251(header.raw));
     const QString id = header.identifier();
-    m_fileName = common::dataPath(QStringLiteral("baseib\\") + id + QStringLiteral(".iba"));
     if (!isInfoblockId(id))
         return refuse(QStringLiteral("Отклонён инфоблок с недопустимым идентификатором '")
                       + header.pieces.value(1).left(80) + QLatin1Char('\''));
+    m_fileName = knowledge::receivedInfoblockFile(id);
     if (!m_table || !m_table->isOpen())
         return refuse(QStringLiteral("инфоблок ") + id + QStringLiteral(": таблица инфоблоков не открыта"));
     const QString misfit = fitRecord();
