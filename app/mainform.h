@@ -11,7 +11,6 @@
 #include "app/sequence.h"
 #include "app/shellstate.h"
 #include "common/clock.h"
-#include "common/paths.h"
 
 class QAbstractButton;
 class QDialog;
@@ -36,20 +35,6 @@ class SoundOutput;
 namespace app {
 
 class ConsoleTab;
-class TAboutF;
-
-// Connection defaults until the network module takes them over.
-struct NetworkDefaults
-{
-    QString ServerAddress;
-    QString ClientAddress;
-    quint16 ServerPort = 0;
-    int ReconnectDelay = 0;
-    int ReconnectCountdown = 0;
-    QString LocalServentAddress;
-    QString LocalServentAddressCopy;
-    int ConnectionMode = 0;
-};
 
 struct Identity
 {
@@ -75,15 +60,20 @@ public:
     ~TMainForm() override;
 
     ShellState& shell() { return m_shell; }
-    const NetworkDefaults& network() const { return m_net; }
     const Identity& identity() const { return m_identity; }
     QTabWidget* PageControl2 = nullptr;
     ConsoleTab* console() const { return m_console; }
     knowledge::KnowledgeBase& knowledgeBase() { return *m_kb; }
     knowledge_ui::KnowledgeTab* knowledgeTab() const { return m_knowledgeTab; }
-    // The windows of the settings menu, created by the program entry after this one.
-    void setMenuWindows(QDialog* dirEditForm, QDialog* parametrs, QDialog* autorization);
-    TAboutF* about() const { return m_about; }
+    // The secondary windows the menus show, created by the program entry after this one.
+    struct MenuWindows
+    {
+        QDialog* dirEditForm = nullptr;  // TDirEditForm
+        QDialog* about = nullptr;  // TAboutF
+        QDialog* parametrs = nullptr;  // TParametrs
+        QDialog* autorization = nullptr;  // TAutorization
+    };
+    void setMenuWindows(const MenuWindows& windows);
     QTimer* timer(const QString& name) const;
     const Sequence& startup() const { return m_startup; }
     platform::SoundOutput& sound() const { return *m_options.sound; }
@@ -97,7 +87,7 @@ public:
     void setFrameVisible(bool visible);
     bool isInTray() const { return m_inTray; }
     void restoreFromTray();
-    void showAbout();
+    void showAbout();  // TAboutF, modal
 
     // Closing the window runs the shutdown order once; its steps call these hooks.
     Sequence& shutdownSteps() { return m_shutdown; }
@@ -133,7 +123,6 @@ private:
     const common::Clock& m_clock;
     Options m_options;
     ShellState m_shell;
-    NetworkDefaults m_net;
     Identity m_identity;
     uint32_t m_ctq = 0;
     uint32_t m_quantumOfDay = 0;
@@ -155,7 +144,7 @@ private:
     QPointer<QDialog> m_dirEditForm;
     QPointer<QDialog> m_parametrs;
     QPointer<QDialog> m_autorization;
-    TAboutF* m_about = nullptr;
+    QPointer<QDialog> m_about;
     QList<QAction*> m_menuEntries;
     QList<QAbstractButton*> m_frameToggles;
     QSystemTrayIcon* m_tray = nullptr;
