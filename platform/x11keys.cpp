@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -45,69 +46,50 @@ int qtKeyOfKeysym(unsigned long s)
         return Qt::Key_A + static_cast<int>(s - XK_A);
     if (s >= XK_0 && s <= XK_9)
         return Qt::Key_0 + static_cast<int>(s - XK_0);
-    switch (s) {
-    case XK_Left:
-    case XK_KP_Left:
-        return Qt::Key_Left;
-    case XK_Right:
-    case XK_KP_Right:
-        return Qt::Key_Right;
-    case XK_Up:
-    case XK_KP_Up:
-        return Qt::Key_Up;
-    case XK_Down:
-    case XK_KP_Down:
-        return Qt::Key_Down;
-    case XK_Page_Up:
-    case XK_KP_Page_Up:
-        return Qt::Key_PageUp;
-    case XK_Page_Down:
-    case XK_KP_Page_Down:
-        return Qt::Key_PageDown;
-    case XK_Home:
-    case XK_KP_Home:
-        return Qt::Key_Home;
-    case XK_End:
-    case XK_KP_End:
-        return Qt::Key_End;
-    case XK_Insert:
-    case XK_KP_Insert:
-        return Qt::Key_Insert;
-    case XK_Delete:
-    case XK_KP_Delete:
-        return Qt::Key_Delete;
-    case XK_plus:
-    case XK_KP_Add:
-        return Qt::Key_Plus;
-    case XK_minus:
-    case XK_KP_Subtract:
-        return Qt::Key_Minus;
-    case XK_equal:
-        return Qt::Key_Equal;
-    case XK_space:
-        return Qt::Key_Space;
-    case XK_Return:
-        return Qt::Key_Return;
-    case XK_KP_Enter:
-        return Qt::Key_Enter;
-    case XK_Escape:
-        return Qt::Key_Escape;
-    case XK_Tab:
-        return Qt::Key_Tab;
-    case XK_BackSpace:
-        return Qt::Key_Backspace;
-    case XK_Shift_L:
-    case XK_Shift_R:
-        return Qt::Key_Shift;
-    case XK_Control_L:
-    case XK_Control_R:
-        return Qt::Key_Control;
-    case XK_Alt_L:
-    case XK_Alt_R:
-        return Qt::Key_Alt;
-    default:
-        return 0;
-    }
+    // The navigation keys of the maps and graphs; the keypad's count as the same keys.
+    static constexpr std::pair<unsigned long, int> named[] = {
+        {XK_Left, Qt::Key_Left},
+        {XK_KP_Left, Qt::Key_Left},
+        {XK_Right, Qt::Key_Right},
+        {XK_KP_Right, Qt::Key_Right},
+        {XK_Up, Qt::Key_Up},
+        {XK_KP_Up, Qt::Key_Up},
+        {XK_Down, Qt::Key_Down},
+        {XK_KP_Down, Qt::Key_Down},
+        {XK_Page_Up, Qt::Key_PageUp},
+        {XK_KP_Page_Up, Qt::Key_PageUp},
+        {XK_Page_Down, Qt::Key_PageDown},
+        {XK_KP_Page_Down, Qt::Key_PageDown},
+        {XK_Home, Qt::Key_Home},
+        {XK_KP_Home, Qt::Key_Home},
+        {XK_End, Qt::Key_End},
+        {XK_KP_End, Qt::Key_End},
+        {XK_Insert, Qt::Key_Insert},
+        {XK_KP_Insert, Qt::Key_Insert},
+        {XK_Delete, Qt::Key_Delete},
+        {XK_KP_Delete, Qt::Key_Delete},
+        {XK_plus, Qt::Key_Plus},
+        {XK_KP_Add, Qt::Key_Plus},
+        {XK_minus, Qt::Key_Minus},
+        {XK_KP_Subtract, Qt::Key_Minus},
+        {XK_equal, Qt::Key_Equal},
+        {XK_space, Qt::Key_Space},
+        {XK_Return, Qt::Key_Return},
+        {XK_KP_Enter, Qt::Key_Enter},
+        {XK_Escape, Qt::Key_Escape},
+        {XK_Tab, Qt::Key_Tab},
+        {XK_BackSpace, Qt::Key_Backspace},
+        {XK_Shift_L, Qt::Key_Shift},
+        {XK_Shift_R, Qt::Key_Shift},
+        {XK_Control_L, Qt::Key_Control},
+        {XK_Control_R, Qt::Key_Control},
+        {XK_Alt_L, Qt::Key_Alt},
+        {XK_Alt_R, Qt::Key_Alt},
+    };
+    for (const auto& [sym, key] : named)
+        if (sym == s)
+            return key;
+    return 0;
 }
 
 std::unique_ptr<X11RawKeys> X11RawKeys::open(const QByteArray& name, Sink sink)

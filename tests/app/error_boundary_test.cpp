@@ -17,6 +17,7 @@
 #include "common/errors.h"
 #include "common/guard.h"
 #include "platform/runmarker.h"
+#include "tests/support/run_tests.h"
 #include "tests/support/workdir.h"
 
 namespace {
@@ -155,11 +156,4 @@ TEST_F(BoundaryTest, OneErrorBoxAtATimeAndLaterErrorsFollowIt)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("первая"), QStringLiteral("вторая")}));
 }
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    RecordingApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return testsupport::runAllTests<RecordingApplication>(argc, argv); }

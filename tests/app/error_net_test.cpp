@@ -9,6 +9,7 @@
 #include "app/errorreporter.h"
 #include "common/errors.h"
 #include "common/guard.h"
+#include "tests/support/run_tests.h"
 
 namespace {
 
@@ -42,11 +43,4 @@ TEST(ErrorNet, AnEscapedErrorIsReportedAndTheLoopGoesOn)
     EXPECT_EQ(reported.size(), 1);
 }
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    app::NorvaneApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return testsupport::runAllTests<app::NorvaneApplication>(argc, argv); }
