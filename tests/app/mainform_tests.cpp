@@ -251,26 +251,31 @@ TEST_F(MainFormTest, TenWindowsInTheirOrderAndTheMenusShowThem)
                            QStringLiteral("TEditSel"), QStringLiteral("TAutorization"), QStringLiteral("TGeolocate")}));
 
     // Each menu entry shows its window modally; here each is closed as soon as it is up.
+    QString shown, version;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal)
+            return;
+        shown = modal->objectName();
+        if (auto* label = modal->findChild<QLabel*>(QStringLiteral("LabelVersion")))
+            version = label->text();
+        modal->reject();
+    });
+    closer.start(5);
     const std::pair<const char*, const char*> entries[] = {
         {"N11", "TAboutF"}, {"N12", "TAboutF"}, {"N5", "TDirEditForm"}, {"N6", "TParametrs"}, {"N8", "TAutorization"}};
     for (const auto& [action, window] : entries) {
         SCOPED_TRACE(action);
-        QString shown, version;
-        QTimer::singleShot(0, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            shown = modal->objectName();
-            if (auto* label = modal->findChild<QLabel*>(QStringLiteral("LabelVersion")))
-                version = label->text();
-            static_cast<QDialog*>(modal)->reject();
-        });
-        child<QAction>(&main, action)->trigger();
+        shown.clear();
+        version.clear();
+        child<QAction>(&main, action)->trigger();  // returns when the window has been closed
         EXPECT_EQ(shown, QString::fromLatin1(window));
         if (shown == QLatin1String("TAboutF")) {
             EXPECT_TRUE(version.startsWith(QStringLiteral("Версия:2."))) << qPrintable(version);
         }
     }
+    closer.stop();
     EXPECT_TRUE(errors.isEmpty());
 
     windows.showAtStart();
