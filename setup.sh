@@ -4,6 +4,8 @@
 #
 #   ./setup.sh run  [norvane arguments]   set up and start Norvane
 #   ./setup.sh test                       set up and run the whole test suite
+#   ./setup.sh sanitize                   the test suite again, built with AddressSanitizer
+#                                         and UndefinedBehaviorSanitizer (in ./build-sanitize)
 #
 # NORVANE_HOME chooses the working folder (default ~/.local/share/norvane),
 # NORVANE_BUILD the build folder (default ./build).
@@ -30,12 +32,14 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# build DIR [cmake options...]
 build() {
+    local dir=$1; shift
     local werror=OFF
     [ -n "${CI:-}" ] && werror=ON
-    echo "== building in $BUILD"
-    cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVANE_WERROR=$werror >/dev/null
-    cmake --build "$BUILD" --parallel "$(nproc)"
+    echo "== building in $dir"
+    cmake -S "$SRC" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVANE_WERROR=$werror "$@" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)"
 }
 
 layout() {
@@ -45,8 +49,11 @@ layout() {
 }
 
 install_packages
-build
-layout
+case "$mode" in
+    run|test)
+        build "$BUILD"
+        layout ;;
+esac
 case "$mode" in
     run)
         exec env NORVANE_SKELETONS="$SRC/skeleton:$BUILD/skeleton" NORVANE_PROGRAM="$BUILD/bin/norvane" \
@@ -56,6 +63,15 @@ case "$mode" in
         echo "== running tests"
         ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" --timeout 900
         ;;
+    sanitize)
+        # The fuzz target builds its own sanitized libFuzzer binary: not again here.
+        start=$SECONDS
+        build "$SRC/build-sanitize" -DNORVANE_SANITIZE=ON -DNORVANE_BUILD_BENCH=OFF
+        echo "== sanitized build took $((SECONDS - start)) s"
+        echo "== running tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+        ctest --test-dir "$SRC/build-sanitize" --output-on-failure --parallel "$(nproc)" --timeout 900 \
+            --label-exclude fuzz
+        ;;
     *)
-        echo "usage: $0 run|test" >&2; exit 2 ;;
+        echo "usage: $0 run|test|sanitize" >&2; exit 2 ;;
 esac

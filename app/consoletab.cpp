@@ -16,6 +16,7 @@
 
 #include "app/console.h"
 #include "common/errors.h"
+#include "common/guard.h"
 #include "common/textfile.h"
 #include "html_viewer/htmlviewer.h"
 
@@ -70,19 +71,13 @@ ConsoleTab::ConsoleTab(const common::Clock& clock, QWidget* parent) : QWidget(pa
     for (QPushButton* b : {b1, b2, b3, b7, b5})
         buttons->addWidget(b);
     buttons->addStretch();
-    connect(b1, &QPushButton::clicked, this, [this] { appendLine(QStringLiteral("help")); });
-    connect(b2, &QPushButton::clicked, this, [this] { appendLine(QStringLiteral("info")); });
-    connect(b3, &QPushButton::clicked, this, [this] { appendLine(QStringLiteral("base")); });
-    connect(b7, &QPushButton::clicked, this, [this] { appendLine(QStringLiteral("exit")); });
-    connect(b5, &QPushButton::clicked, this, [this] {
-        // The computer's own address: host name, then its first IPv4 address.
-        const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
-        for (const QHostAddress& a : info.addresses())
-            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
-                m_localAddress = a.toString();
-                break;
-            }
-    });
+    const std::pair<QPushButton*, QString> words[] = {{b1, QStringLiteral("help")},
+                                                      {b2, QStringLiteral("info")},
+                                                      {b3, QStringLiteral("base")},
+                                                      {b7, QStringLiteral("exit")}};
+    for (const auto& [b, word] : words)
+        connect(b, &QPushButton::clicked, this, common::guarded([this, word] { appendLine(word); }));
+    connect(b5, &QPushButton::clicked, this, common::guarded(this, &ConsoleTab::lookUpLocalAddress));
     auto* conLayout = new QHBoxLayout(conPage);
     conLayout->addWidget(CON, 1);
     conLayout->addLayout(buttons);
@@ -131,7 +126,7 @@ ConsoleTab::ConsoleTab(const common::Clock& clock, QWidget* parent) : QWidget(pa
     }
     auto* save = button(QStringLiteral("BitBtn8"), QStringLiteral("Сохранить"), verPage);
     form->addRow(save);
-    connect(save, &QPushButton::clicked, this, &ConsoleTab::BitBtn8Click);
+    connect(save, &QPushButton::clicked, this, common::guarded(this, &ConsoleTab::BitBtn8Click));
     auto* verLayout = new QHBoxLayout(verPage);
     verLayout->addWidget(split, 1);
     verLayout->addLayout(form);
@@ -145,6 +140,32 @@ ConsoleTab::ConsoleTab(const common::Clock& clock, QWidget* parent) : QWidget(pa
 }
 
 void ConsoleTab::appendLine(const QString& line) { CON->appendPlainText(line); }
+
+void ConsoleTab::appendInfoblockLog(const QString& line) { LogIBs->appendPlainText(line); }
+
+void ConsoleTab::setVersionText(const QString& text) { Edit1->setText(text); }
+
+void ConsoleTab::setBuildText(const QString& text)
+{
+    Edit3->setText(text);
+}
+
+void ConsoleTab::lookUpLocalAddress()
+{
+    // The computer's own address: host name, then its first IPv4 address. The
+    // resolver may wait on the network, so the answer comes back later.
+    QHostInfo::lookupHost(QHostInfo::localHostName(), this, common::guarded([this](const QHostInfo& info) {
+                              QString address;
+                              for (const QHostAddress& a : info.addresses())
+                                  if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+                                      address = a.toString();
+                                      break;
+                                  }
+                              if (!address.isEmpty())
+                                  m_localAddress = address;
+                              emit localAddressFound(address);
+                          }));
+}
 
 void ConsoleTab::greet()
 {
@@ -173,7 +194,7 @@ bool ConsoleTab::eventFilter(QObject* watched, QEvent* event)
     if (watched == CON && event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            CONKeyUp();
+            common::runGuarded([this] { CONKeyUp(); });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -212,9 +233,10 @@ void ConsoleTab::BitBtn8Click()
     if (VersionsLog->document()->isEmpty())
         old.clear();
     const QStringList lines = VersionLog::addEntry(old, e, stamp);
+    // The file first: a failed write leaves the memo and the page as they were.
+    common::writeTextLines(QStringLiteral("versions.log"), lines);
     VersionsLog->setPlainText(lines.join(QLatin1Char('\n')));
     showLog();
-    common::writeTextLines(QStringLiteral("versions.log"), lines);
 }
 
 }  // namespace app

@@ -15,10 +15,7 @@ bool g_boxOpen = false;
 QStringList g_pending;
 }  // namespace
 
-void ErrorReporter::install()
-{
-    common::setErrorHandler(&ErrorReporter::show);
-}
+void ErrorReporter::install() { common::setErrorHandler(&ErrorReporter::show); }
 
 void ErrorReporter::show(const QString& text)
 {

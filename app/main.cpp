@@ -1,20 +1,16 @@
 // Program entry of Norvane: creates the ten windows in order and runs the message loop.
-#include <QDir>
 #include <QFont>
 #include <QLibraryInfo>
-#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <cstring>
 
 #include "app/errorreporter.h"
-#include "app/mainform.h"
-#include "app/shellstate.h"
-#include "app/windows.h"
-#include "knowledge/ui/direditform.h"
-#include "knowledge/ui/selecho.h"
+#include "app/program.h"
+#include "common/guard.h"
 #include "net/network.h"
 #include "platform/sound_alsa.h"
+#include "platform/termination.h"
 #include "platform/version.h"
 
 namespace {
@@ -87,38 +83,23 @@ int main(int argc, char** argv)
         application.installTranslator(&qtRussian);
 
     app::ErrorReporter::install();
+    // Taken before the windows exist: a signal during start-up waits for the loop.
+    platform::TerminationSignals termination;
     platform::AlsaSoundOutput sound;
     app::TMainForm::Options options;
     options.sound = &sound;
     options.firstArgument = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     options.serventHost = serventHost;
     options.serventPort = serventPort;
-    app::TMainForm main(options);
-
-    // The secondary windows, in their order of creation; each is shown when needed.
-    knowledge_ui::TSelEcho selEcho(main.knowledgeBase(), &main);
-    knowledge_ui::TDirEditForm dirEdit(main.knowledgeBase(), &main);
-    // TAboutF is owned by the main window (created with it).
-    app::PendingWindow parametrs(QStringLiteral("TParametrs"), QStringLiteral("Настройки программы"),
-                                 QStringLiteral("Настройки программы."), &main);
-    app::PendingWindow regForm(QStringLiteral("TRegForm"), QStringLiteral("Регистрация нового Аккаунта"),
-                               QStringLiteral("Регистрация нового аккаунта."), &main);
-    app::PendingWindow colorSelect(QStringLiteral("TColorSelect"), QString(), QStringLiteral("Выбор цвета."), &main);
-    app::PendingWindow editSel(QStringLiteral("TEditSel"), QStringLiteral("ВНИМАНИЕ"),
-                               QStringLiteral("Выйти из режима редактирования?"), &main);
-    app::PendingWindow autorization(QStringLiteral("TAutorization"), QStringLiteral("Приветствие"),
-                                    QStringLiteral("Добро пожаловать в сеть NORVANE.\nВход выполнен как гость."),
-                                    &main);
-    app::PendingWindow geolocate(QStringLiteral("TGeolocate"),
-                                 QStringLiteral("Определение местонахождения (геолокации)"),
-                                 QStringLiteral("Определение местонахождения."), &main);
-
-    main.setMenuWindows(&dirEdit, &parametrs, &autorization);
-    main.show();
-    // The login window is non-modal and stays over the main window.
-    autorization.setModal(false);
-    autorization.setWindowFlag(Qt::WindowStaysOnTopHint);
-    autorization.show();
-    autorization.raise();
+    app::ProgramWindows windows(options);
+    // A termination signal closes the main window as the user would, which runs
+    // the shutdown order, then ends every loop, modal ones included.
+    QObject::connect(&termination, &platform::TerminationSignals::received, &windows.main(),
+                     common::guarded([&windows] {
+                         windows.main().close();
+                         QCoreApplication::quit();
+                     }));
+    termination.startDelivery();
+    windows.showAtStart();
     return application.exec();
 }

@@ -2,23 +2,19 @@
 #include "app/mainform.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cstdlib>
 
 #include "app/consoletab.h"
-#include "app/errorreporter.h"
-#include "app/windows.h"
 #include "common/dates.h"
 #include "common/errors.h"
 #include "common/guard.h"
@@ -83,7 +79,6 @@ TMainForm::TMainForm(const Options& options, QWidget* parent)
     buildTabs();
     buildTimers();
     buildTray();
-    m_about = new TAboutF(this);
     declareStartup();
     declareShutdown();
     runStartup();
@@ -96,42 +91,33 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::buildMenus()
 {
+    // Each entry's work runs behind its own error boundary.
+    auto entry = [this](QMenu* menu, const char* name, const QString& text, auto work) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, common::guarded(work));
+        return a;
+    };
+    auto showModal = [](const QPointer<QDialog>& dialog) {
+        if (dialog)
+            dialog->exec();
+    };
+
     QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
     file->setObjectName(QStringLiteral("N1"));
-    file->addAction(QStringLiteral("Открыть"))->setObjectName(QStringLiteral("N2"));
-    QAction* exit = file->addAction(QStringLiteral("&Выход (Exit)"));
-    exit->setObjectName(QStringLiteral("N3"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    entry(file, "N2", QStringLiteral("Открыть"), [] {});
+    entry(file, "N3", QStringLiteral("&Выход (Exit)"), [this] { close(); });
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
     settings->setObjectName(QStringLiteral("N4"));
-    QAction* dirEdit = settings->addAction(QStringLiteral("Редактировать Классификатор"));
-    dirEdit->setObjectName(QStringLiteral("N5"));
-    connect(dirEdit, &QAction::triggered, this, [this] {
-        if (m_dirEditForm)
-            m_dirEditForm->exec();
-    });
-    QAction* params = settings->addAction(QStringLiteral("Настройки"));
-    params->setObjectName(QStringLiteral("N6"));
-    connect(params, &QAction::triggered, this, [this] {
-        if (m_parametrs)
-            m_parametrs->exec();
-    });
-    QAction* pack = settings->addAction(QStringLiteral("Упаковать базу данных"));
-    pack->setObjectName(QStringLiteral("N7"));
-    connect(pack, &QAction::triggered, this, [this] { m_knowledgeTab->packDatabase(); });
-    QAction* login = settings->addAction(QStringLiteral("Авторизация в Системе..."));
-    login->setObjectName(QStringLiteral("N8"));
-    connect(login, &QAction::triggered, this, [this] {
-        if (m_autorization)
-            m_autorization->exec();
-    });
+    entry(settings, "N5", QStringLiteral("Редактировать Классификатор"), [=, this] { showModal(m_dirEditForm); });
+    entry(settings, "N6", QStringLiteral("Настройки"), [=, this] { showModal(m_parametrs); });
+    entry(settings, "N7", QStringLiteral("Упаковать базу данных"), [this] { m_knowledgeTab->packDatabase(); });
+    entry(settings, "N8", QStringLiteral("Авторизация в Системе..."), [=, this] { showModal(m_autorization); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
     help->setObjectName(QStringLiteral("N9"));
-    QAction* about = help->addAction(QStringLiteral("О программе..."));
-    about->setObjectName(QStringLiteral("N11"));
-    connect(about, &QAction::triggered, this, &TMainForm::showAbout);
+    entry(help, "N11", QStringLiteral("О программе..."), [this] { showAbout(); });
     m_menuEntries = {file->menuAction(), settings->menuAction(), help->menuAction()};
 }
 
@@ -187,12 +173,12 @@ void TMainForm::buildTabs()
     sheet(5)->layout()->addWidget(pendingPage(QStringLiteral("Графики")));
     m_console = new ConsoleTab(m_clock, sheet(6));
     sheet(6)->layout()->addWidget(m_console);
-    connect(m_console, &ConsoleTab::exitRequested, this, &QWidget::close, Qt::QueuedConnection);
-    connect(m_knowledgeTab, &knowledge_ui::KnowledgeTab::logIB, m_console->LogIBs, &QPlainTextEdit::appendPlainText);
-    connect(&m_network->dispatcher(), &net::Dispatcher::buildText, m_console->Edit3, &QLineEdit::setText);
+    connect(m_console, &ConsoleTab::exitRequested, this, common::guarded([this] { close(); }), Qt::QueuedConnection);
+    connect(m_knowledgeTab, &knowledge_ui::KnowledgeTab::logIB, m_console, &ConsoleTab::appendInfoblockLog);
+    connect(&m_network->dispatcher(), &net::Dispatcher::buildText, m_console, &ConsoleTab::setBuildText);
 
     for (QAbstractButton* b : m_frameToggles)
-        connect(b, &QAbstractButton::toggled, this, [this](bool down) { setFrameVisible(down); });
+        connect(b, &QAbstractButton::toggled, this, common::guarded([this](bool down) { setFrameVisible(down); }));
 }
 
 void TMainForm::buildTimers()
@@ -237,28 +223,28 @@ void TMainForm::buildTray()
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     N10 = PopupMenu2->addAction(QStringLiteral("Генерировать хеши"));
     N10->setObjectName(QStringLiteral("N10"));
-    connect(N10, &QAction::triggered, this, [this] {
-        m_generationOn = !m_generationOn;
-        N10->setText(m_generationOn ? QStringLiteral("Отключить генерацию хешей")
-                                    : QStringLiteral("Генерировать хеши"));
-        emit generationToggleRequested(m_generationOn);
-    });
+    connect(N10, &QAction::triggered, this, common::guarded([this] {
+                m_generationOn = !m_generationOn;
+                N10->setText(m_generationOn ? QStringLiteral("Отключить генерацию хешей")
+                                            : QStringLiteral("Генерировать хеши"));
+                emit generationToggleRequested(m_generationOn);
+            }));
     QAction* about = PopupMenu2->addAction(QStringLiteral("О программе"));
     about->setObjectName(QStringLiteral("N12"));
-    connect(about, &QAction::triggered, this, &TMainForm::showAbout);
+    connect(about, &QAction::triggered, this, common::guarded([this] { showAbout(); }));
     QAction* quit = PopupMenu2->addAction(QStringLiteral("Выход из программы"));
     quit->setObjectName(QStringLiteral("N13"));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
+    connect(quit, &QAction::triggered, this, common::guarded([this] { close(); }));
 
     m_tray = new QSystemTrayIcon(windowIcon(), this);
     m_tray->setObjectName(QStringLiteral("TrayIcon"));
     m_tray->setToolTip(kMainFormCaption);
     m_tray->setContextMenu(PopupMenu2);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        // Left click or double click restores; the right click's menu is the tray's own.
-        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
-            restoreFromTray();
-    });
+    connect(m_tray, &QSystemTrayIcon::activated, this, common::guarded([this](QSystemTrayIcon::ActivationReason r) {
+                // Left click or double click restores; the right click's menu is the tray's own.
+                if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
+                    restoreFromTray();
+            }));
 }
 
 void TMainForm::declareStartup()
@@ -274,8 +260,7 @@ void TMainForm::declareStartup()
     s.declare(6, QStringLiteral("initial view state, channel tables, infoblock type list"));
     s.add(6, [this] { m_knowledgeTab->fillTypeList(); });
     s.declare(7, QStringLiteral("best hash and hash pictures, base graph"));
-    s.declare(8, QStringLiteral("random seed"));
-    s.add(8, [this] { std::srand(static_cast<unsigned>(m_clock.now().toMSecsSinceEpoch())); });
+    s.declare(8, QStringLiteral("random seed"));  // the modules seed their own generators
     s.declare(9, QStringLiteral("day number and caption"));
     s.add(9, [this] {
         m_shell.DayNumber = common::DayNumber(m_clock.now());
@@ -290,7 +275,7 @@ void TMainForm::declareStartup()
     s.declare(11, QStringLiteral("chart settings"));
     s.declare(12, QStringLiteral("minimise routing"));  // changeEvent catches every minimise
     s.declare(13, QStringLiteral("version text"));
-    s.add(13, [this] { m_console->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(kVersionText); });
+    s.add(13, [this] { m_console->setVersionText(kVersionText); });
     s.declare(14, QStringLiteral("network defaults"));
     s.add(14, [this] { m_network->applyDefaults(m_options.serventHost, m_options.serventPort); });
     s.declare(15, QStringLiteral("hash generation panel"));
@@ -394,11 +379,12 @@ void TMainForm::Timer2Timer()
     m_knowledgeTab->loadCatalogue();
 }
 
-void TMainForm::setMenuWindows(QDialog* dirEditForm, QDialog* parametrs, QDialog* autorization)
+void TMainForm::setMenuWindows(const MenuWindows& windows)
 {
-    m_dirEditForm = dirEditForm;
-    m_parametrs = parametrs;
-    m_autorization = autorization;
+    m_dirEditForm = windows.dirEditForm;
+    m_about = windows.about;
+    m_parametrs = windows.parametrs;
+    m_autorization = windows.autorization;
 }
 
 void TMainForm::setFrameVisible(bool visible)
@@ -417,13 +403,17 @@ void TMainForm::setFrameVisible(bool visible)
     }
 }
 
-void TMainForm::showAbout() { m_about->exec(); }
+void TMainForm::showAbout()
+{
+    if (m_about)
+        m_about->exec();
+}
 
 void TMainForm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
-        QMetaObject::invokeMethod(this, &TMainForm::minimiseToTray, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, common::guarded(this, &TMainForm::minimiseToTray), Qt::QueuedConnection);
 }
 
 void TMainForm::minimiseToTray()
@@ -448,27 +438,34 @@ void TMainForm::restoreFromTray()
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (QWidget* f = focusWidget())
-        f->clearFocus();
+    common::runGuarded([this] {
+        if (QWidget* f = focusWidget())
+            f->clearFocus();
+    });
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    m_knowledgeTab->setupGrids();
-    m_knowledgeTab->setListProportions();
+    common::runGuarded([this] {
+        m_knowledgeTab->setupGrids();
+        m_knowledgeTab->setListProportions();
+    });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (!m_shutDown) {
-        m_shutDown = true;
+    // The window closes even when a step fails: each failure is reported on its own.
+    event->accept();
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    common::runGuarded([this] {
         for (QTimer* t : m_timers)
             t->stop();
         m_shutdown.runAll([](const std::exception& e) { common::reportError(e); });
         m_tray->hide();
-    }
-    event->accept();
+    });
 }
 
 }  // namespace app

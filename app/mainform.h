@@ -43,7 +43,6 @@ class SoundOutput;
 namespace app {
 
 class ConsoleTab;
-class TAboutF;
 
 using Identity = net::Identity;
 
@@ -73,9 +72,15 @@ public:
     ConsoleTab* console() const { return m_console; }
     knowledge::KnowledgeBase& knowledgeBase() { return *m_kb; }
     knowledge_ui::KnowledgeTab* knowledgeTab() const { return m_knowledgeTab; }
-    // The windows of the settings menu, created by the program entry after this one.
-    void setMenuWindows(QDialog* dirEditForm, QDialog* parametrs, QDialog* autorization);
-    TAboutF* about() const { return m_about; }
+    // The secondary windows the menus show, created by the program entry after this one.
+    struct MenuWindows
+    {
+        QDialog* dirEditForm = nullptr;  // TDirEditForm
+        QDialog* about = nullptr;  // TAboutF
+        QDialog* parametrs = nullptr;  // TParametrs
+        QDialog* autorization = nullptr;  // TAutorization
+    };
+    void setMenuWindows(const MenuWindows& windows);
     QTimer* timer(const QString& name) const;
     const Sequence& startup() const { return m_startup; }
     platform::SoundOutput& sound() const { return *m_options.sound; }
@@ -89,7 +94,7 @@ public:
     void setFrameVisible(bool visible);
     bool isInTray() const { return m_inTray; }
     void restoreFromTray();
-    void showAbout();
+    void showAbout();  // TAboutF, modal
 
     // Closing the window runs the shutdown order once; its steps call these hooks.
     Sequence& shutdownSteps() { return m_shutdown; }
@@ -148,7 +153,7 @@ private:
     QPointer<QDialog> m_dirEditForm;
     QPointer<QDialog> m_parametrs;
     QPointer<QDialog> m_autorization;
-    TAboutF* m_about = nullptr;
+    QPointer<QDialog> m_about;
     QList<QAction*> m_menuEntries;
     QList<QAbstractButton*> m_frameToggles;
     QSystemTrayIcon* m_tray = nullptr;

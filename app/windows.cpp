@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/guard.h"
 #include "platform/version.h"
 
 namespace app {
@@ -50,7 +51,7 @@ TAboutF::TAboutF(QWidget* parent) : QDialog(parent)
 void TAboutF::showEvent(QShowEvent* event)
 {
     // Read on every activation; an unknown version leaves just "Версия:".
-    m_version->setText(QStringLiteral("Версия:") + platform::fileVersion());
+    common::runGuarded([this] { m_version->setText(QStringLiteral("Версия:") + platform::fileVersion()); });
     QDialog::showEvent(event);
 }
 

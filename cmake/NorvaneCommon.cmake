@@ -8,6 +8,18 @@ endif()
 target_compile_definitions(norvane_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 target_include_directories(norvane_options INTERFACE ${PROJECT_SOURCE_DIR})
 
+# A sanitized build instruments every target, programs and tests alike; any
+# finding fails the test that made it.
+set(NORVANE_TEST_ENVIRONMENT QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8)
+if(NORVANE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  list(APPEND NORVANE_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endif()
+
 # norvane_library(<name> SOURCES ... LIBS ...): a static library of one folder.
 # Headers are included from the project root, e.g. #include "common/texts.h".
 function(norvane_library name)
@@ -29,7 +41,7 @@ function(norvane_test name)
   endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;NORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};NORVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    ENVIRONMENT "${NORVANE_TEST_ENVIRONMENT};NORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};NORVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
 # norvane_bench(<name> SOURCES ... LIBS ...): a Google Benchmark binary (not run by ctest).

@@ -1,6 +1,8 @@
 // The machine's sound device through ALSA.
 #pragma once
 
+#include <QByteArray>
+
 #include "platform/sound.h"
 
 namespace platform {
@@ -10,7 +12,12 @@ namespace platform {
 class AlsaSoundOutput : public SoundOutput
 {
 public:
+    // `device` is an ALSA PCM name; the user's default device unless told otherwise.
+    explicit AlsaSoundOutput(QByteArray device = QByteArrayLiteral("default")) : m_device(std::move(device)) { }
     bool playWave(const QByteArray& waveImage) override;
+
+private:
+    QByteArray m_device;
 };
 
 }  // namespace platform

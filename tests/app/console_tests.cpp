@@ -1,16 +1,22 @@
 // The console: command recognition, answers, prompt, readiness bars, the version log and its page.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 #include "app/console.h"
 #include "app/consoletab.h"
 #include "common/errors.h"
+#include "common/guard.h"
 #include "common/texts.h"
+#include "html_viewer/htmlviewer.h"
 #include "tests/support/workdir.h"
 
 using namespace app;
@@ -105,15 +111,30 @@ class ConsoleTabTest : public ::testing::Test
 protected:
     testsupport::WorkDir wd;
     common::FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(14, 3, 9))};
+    QStringList errors;
+    common::ScopedErrorHandler errorSink{[this](const QString& t) { errors << t; }};
     ConsoleTab tab{clock};
+    QPlainTextEdit* con = tab.findChild<QPlainTextEdit*>(QStringLiteral("CON"));
 
+    template<typename W = QLineEdit>
+    W* child(const char* name) const
+    {
+        return tab.findChild<W*>(QString::fromLatin1(name));
+    }
     void typeLine(const QString& text)
     {
-        tab.CON->moveCursor(QTextCursor::End);
-        QTest::keyClicks(tab.CON, text);
-        QTest::keyClick(tab.CON, Qt::Key_Return);
+        con->moveCursor(QTextCursor::End);
+        QTest::keyClicks(con, text);
+        QTest::keyClick(con, Qt::Key_Return);
     }
-    QStringList lines() const { return tab.CON->toPlainText().split(QLatin1Char('\n')); }
+    QStringList lines() const { return con->toPlainText().split(QLatin1Char('\n')); }
+    void fillVersionForm()
+    {
+        child("Edit4")->setText(QStringLiteral("1"));
+        child("Edit1")->setText(QStringLiteral("2.02 Beta"));
+        child("Edit5")->setText(QStringLiteral("100"));
+    }
+    void clickSave() { QTest::mouseClick(child<QPushButton>("BitBtn8"), Qt::LeftButton); }
 };
 
 TEST_F(ConsoleTabTest, EnterAnswersTheLineBeforeTheLast)
@@ -136,36 +157,93 @@ TEST_F(ConsoleTabTest, EnterAnswersTheLineBeforeTheLast)
 
 TEST_F(ConsoleTabTest, ButtonsAppendCommandWordsAndExitAsksToClose)
 {
-    QTest::mouseClick(tab.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
-    QTest::mouseClick(tab.findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("Button3"), Qt::LeftButton);
     EXPECT_EQ(lines().mid(lines().size() - 2), (QStringList{QStringLiteral("help"), QStringLiteral("base")}));
     QSignalSpy exits(&tab, &ConsoleTab::exitRequested);
-    QTest::mouseClick(tab.findChild<QPushButton*>(QStringLiteral("Button7")), Qt::LeftButton);
-    tab.CON->moveCursor(QTextCursor::End);
-    QTest::keyClick(tab.CON, Qt::Key_Return);
+    QTest::mouseClick(child<QPushButton>("Button7"), Qt::LeftButton);
+    con->moveCursor(QTextCursor::End);
+    QTest::keyClick(con, Qt::Key_Return);
     EXPECT_EQ(exits.count(), 1);
 }
 
 TEST_F(ConsoleTabTest, SaveWritesVersionsLogInWindows1251)
 {
-    tab.findChild<QLineEdit*>(QStringLiteral("Edit4"))->setText(QStringLiteral("1"));
-    tab.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("2.02 Beta"));
-    tab.findChild<QLineEdit*>(QStringLiteral("Edit5"))->setText(QStringLiteral("100"));
-    QTest::mouseClick(tab.findChild<QPushButton*>(QStringLiteral("BitBtn8")), Qt::LeftButton);
+    fillVersionForm();
+    clickSave();
     const QString saved = common::fromCp1251(wd.readFile(QStringLiteral("versions.log")));
     EXPECT_TRUE(saved.contains(QStringLiteral("<tt>База знаний:100% ") + QString(50, QLatin1Char('*'))
                                + QStringLiteral("</tt><br>\r\n")));
     EXPECT_TRUE(saved.contains(QStringLiteral("<td>[12.12.2026 14:03:09]</td>")));
     EXPECT_TRUE(saved.endsWith(QStringLiteral("</table>\r\n")));
-
-    // A readiness that is no number saves nothing.
-    tab.findChild<QLineEdit*>(QStringLiteral("Edit6"))->setText(QStringLiteral("много"));
-    EXPECT_THROW(tab.BitBtn8Click(), common::ConvertError);
-    EXPECT_EQ(common::fromCp1251(wd.readFile(QStringLiteral("versions.log"))), saved);
+    EXPECT_TRUE(errors.isEmpty());
 
     // Loading it back shows the same lines.
     ConsoleTab other(clock);
     ASSERT_TRUE(other.loadVersionsLog());
-    EXPECT_EQ(other.VersionsLog->toPlainText() + QStringLiteral("\n"),
+    EXPECT_EQ(other.findChild<QPlainTextEdit*>(QStringLiteral("VersionsLog"))->toPlainText() + QStringLiteral("\n"),
               QString(saved).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+TEST_F(ConsoleTabTest, AFailedSaveIsReportedAndChangesNothing)
+{
+    auto* memo = child<QPlainTextEdit>("VersionsLog");
+    auto* page = child<html_viewer::HtmlViewer>("htmlLite2");
+    fillVersionForm();
+    clickSave();
+    ASSERT_TRUE(errors.isEmpty());
+    const QByteArray savedBytes = wd.readFile(QStringLiteral("versions.log"));
+    const QString memoBefore = memo->toPlainText();
+    const QString pageBefore = page->toPlainText();
+    ASSERT_FALSE(pageBefore.isEmpty());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> spoil;
+        QString error;
+    };
+    const Case cases[] = {
+        {"readiness no number", [&] { child("Edit6")->setText(QStringLiteral("много")); },
+         QStringLiteral("'много' is not a valid integer value")},
+        {"readiness out of range", [&] { child("Edit6")->setText(QStringLiteral("256")); },
+         QStringLiteral("Range check error")},
+        // The entry is built, then the file cannot be written.
+        {"file not writable",
+         [&] {
+             child("Edit6")->setText(QStringLiteral("5"));
+             ASSERT_TRUE(QFile::remove(QStringLiteral("versions.log")));
+             wd.makeDirs({QStringLiteral("versions.log")});
+         },
+         QStringLiteral("Ошибка записи файла versions.log")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        c.spoil();
+        clickSave();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(c.error)) << qPrintable(errors[0]);
+        EXPECT_EQ(memo->toPlainText(), memoBefore);
+        EXPECT_EQ(page->toPlainText(), pageBefore);
+        if (QFileInfo(QStringLiteral("versions.log")).isFile()) {
+            EXPECT_EQ(wd.readFile(QStringLiteral("versions.log")), savedBytes);
+        }
+    }
+    EXPECT_TRUE(QFileInfo(QStringLiteral("versions.log")).isDir());
+}
+
+TEST_F(ConsoleTabTest, OwnAddressIsLookedUpWithoutBlockingTheClick)
+{
+    QSignalSpy found(&tab, &ConsoleTab::localAddressFound);
+    QTest::mouseClick(child<QPushButton>("Button5"), Qt::LeftButton);
+    // The answer comes through the event loop, never inside the click.
+    EXPECT_EQ(found.count(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found.count() > 0; }, 30000));
+    const QString address = found[0][0].toString();
+    if (!address.isEmpty()) {
+        EXPECT_EQ(QHostAddress(address).protocol(), QAbstractSocket::IPv4Protocol) << qPrintable(address);
+        EXPECT_EQ(tab.localAddress(), address);
+    }
+    EXPECT_TRUE(errors.isEmpty());
 }

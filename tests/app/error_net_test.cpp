@@ -1,43 +1,46 @@
-// Exceptions escaping event handlers and timers reach the error box; the program runs on.
+// The program's last-resort net: an error that escapes a handler anyway is
+// reported, and the program runs on.
 #include <gtest/gtest.h>
 
-#include <QPushButton>
+#include <QEvent>
 #include <QTest>
 #include <QTimer>
 
 #include "app/errorreporter.h"
 #include "common/errors.h"
 #include "common/guard.h"
+#include "tests/support/run_tests.h"
 
-TEST(ErrorNet, HandlerAndTimerExceptionsAreReportedAndTheLoopGoesOn)
+namespace {
+
+class Throwing : public QObject
+{
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            throw common::Error(QStringLiteral("Ошибка мимо границы"));
+        return QObject::event(e);
+    }
+};
+
+}  // namespace
+
+TEST(ErrorNet, AnEscapedErrorIsReportedAndTheLoopGoesOn)
 {
     QStringList reported;
     common::ScopedErrorHandler sink([&](const QString& t) { reported << t; });
 
-    QPushButton button;
-    QObject::connect(&button, &QPushButton::clicked,
-                     [] { throw common::Error(QStringLiteral("Ошибка в обработчике")); });
-    button.show();
-    QTest::mouseClick(&button, Qt::LeftButton);
+    Throwing receiver;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &event));
+    EXPECT_EQ(reported, QStringList{QStringLiteral("Ошибка мимо границы")});
 
-    QTimer timer;
-    int ticks = 0;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        ++ticks;
-        throw std::runtime_error("timer failed");
-    });
-    timer.start(10);
-    QTest::qWait(100);
-    timer.stop();
-
-    EXPECT_EQ(reported.first(), QStringLiteral("Ошибка в обработчике"));
-    EXPECT_GT(ticks, 2);  // the timer kept firing after its first failure
-    EXPECT_EQ(reported.count(QStringLiteral("timer failed")), ticks);
+    // Delivery goes on as before.
+    bool ran = false;
+    QTimer::singleShot(0, &receiver, [&] { ran = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 30000));
+    EXPECT_EQ(reported.size(), 1);
 }
 
-int main(int argc, char** argv)
-{
-    app::NorvaneApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return testsupport::runAllTests<app::NorvaneApplication>(argc, argv); }

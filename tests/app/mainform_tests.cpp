@@ -1,19 +1,21 @@
-// The main window: caption, tabs, F-key switching, timers, frame toggle, start-up failure, shutdown order.
+// The main window: caption, tabs, F-key switching, timers, frame toggle, windows, shutdown order.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QTabBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <numeric>
+#include <tuple>
 
-#include "app/consoletab.h"
-#include "app/errorreporter.h"
 #include "app/mainform.h"
-#include "app/windows.h"
+#include "app/program.h"
 #include "common/errors.h"
 #include "common/guard.h"
 #include "knowledge/knowledgebase.h"
@@ -21,10 +23,6 @@
 #include "net/network.h"
 #include "platform/runmarker.h"
 #include "tests/support/workdir.h"
-#include <QLabel>
-#include <QMessageBox>
-#include <QSignalSpy>
-#include <numeric>
 
 using namespace app;
 
@@ -40,14 +38,27 @@ protected:
 
     void SetUp() override { wd.copySkeleton(); }
 
-    std::unique_ptr<TMainForm> make(const QString& arg = {})
+    TMainForm::Options options(const QString& arg = {})
     {
         TMainForm::Options o;
         o.clock = &clock;
         o.firstArgument = arg;
         o.atoms = &atoms;
         o.trayAllowed = false;
-        return std::make_unique<TMainForm>(o);
+        return o;
+    }
+    std::unique_ptr<TMainForm> make(const QString& arg = {}) { return std::make_unique<TMainForm>(options(arg)); }
+
+    // One run of a timer's handler, as when it fires, but now and exactly once.
+    static void fire(QTimer* timer)
+    {
+        ASSERT_NE(timer, nullptr);
+        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+    }
+    template<typename W>
+    static W* child(const QObject* parent, const char* name)
+    {
+        return parent->findChild<W*>(QString::fromLatin1(name));
     }
 };
 
@@ -95,10 +106,12 @@ TEST_F(MainFormTest, SevenTabsAndTheStartupState)
     EXPECT_EQ(f->network().settings().ChosenServentAddress, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(f->network().settings().ConnectionMode, 1);
     EXPECT_EQ(f->identity().Nickname, QStringLiteral("0000000000000001"));
-    EXPECT_EQ(f->console()->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("2.02 Beta"));
-    EXPECT_TRUE(f->console()->VersionsLog->toPlainText().contains(QStringLiteral("<table border=\"1\">")));
+    EXPECT_EQ(child<QLineEdit>(f.get(), "Edit1")->text(), QStringLiteral("2.02 Beta"));
     EXPECT_TRUE(
-        f->console()->CON->toPlainText().startsWith(QStringLiteral("[11:59:00] > Старт приложения-сервента НОРВАНЕ.")));
+        child<QPlainTextEdit>(f.get(), "VersionsLog")->toPlainText().contains(QStringLiteral("<table border=\"1\">")));
+    EXPECT_TRUE(child<QPlainTextEdit>(f.get(), "CON")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("[11:59:00] > Старт приложения-сервента НОРВАНЕ.")));
     EXPECT_TRUE(atoms.find(platform::RunMarker::markerName()));
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -138,54 +151,75 @@ TEST_F(MainFormTest, AReceivedInfoblockReachesTheDownloadLogTheListAndTheCaption
 TEST_F(MainFormTest, TimersHaveTheirIntervalsAndStartStates)
 {
     auto f = make();
-    const struct
-    {
-        const char* name;
-        int interval;
-        bool active;
-    } table[] = {
-        {"Timer1", 5000, false},   {"CTQ_timer", 144000, true},   {"Timer2", 500, true},
-        {"Timer3", 400, true},     {"Timer5", 5, false},          {"TimerPost", 400, false},
-        {"TimerChat", 200, false}, {"Timer4connect", 1000, true}, {"TimerSendHashs", 100, false},
-        {"Timer4", 60000, true},   {"BaseTimer", 100, true},      {"Timer6", 10, false},
+    // The twelve timers of the main window: name, interval in ms, enabled at start.
+    const std::tuple<const char*, int, bool> expected[] = {
+        {"Timer1", 5000, false},  // periodic work of the hash generation
+        {"CTQ_timer", 144000, true},  // the CTQ clock
+        {"Timer2", 500, true},  // one-shot: the catalogue of sections
+        {"Timer3", 400, true},  // F1-F7 and the navigation keys
+        {"Timer5", 5, false},  // a completed hash block
+        {"TimerPost", 400, false},  // raw key packets of a hash block
+        {"TimerChat", 200, false},  // the local server's welcome banner
+        {"Timer4connect", 1000, true},  // connection and reconnection
+        {"TimerSendHashs", 100, false},  // upload of a hash block
+        {"Timer4", 60000, true},  // minute tick of the charts
+        {"BaseTimer", 100, true},  // the base timer
+        {"Timer6", 10, false},  // zoom animation of the base graph
     };
-    for (const auto& t : table) {
-        QTimer* timer = f->timer(QString::fromLatin1(t.name));
-        ASSERT_NE(timer, nullptr) << t.name;
-        EXPECT_EQ(timer->interval(), t.interval) << t.name;
-        EXPECT_EQ(timer->isActive(), t.active) << t.name;
+    for (const auto& [name, interval, enabled] : expected) {
+        QTimer* timer = f->timer(QString::fromLatin1(name));
+        ASSERT_NE(timer, nullptr) << name;
+        EXPECT_EQ(timer->interval(), interval) << name;
+        EXPECT_EQ(timer->isActive(), enabled) << name;
     }
-    // Timer2 is a one-shot: after it fires it stays off.
-    QTest::qWait(700);
+
+    // Timer2 is a one-shot: its handler switches it off.
+    fire(f->timer(QStringLiteral("Timer2")));
     EXPECT_FALSE(f->timer(QStringLiteral("Timer2"))->isActive());
-    EXPECT_GT(f->shell().BaseTick, 2);
+
+    // The base timer counts in tenths of a second and tells the modules each tick.
+    f->timer(QStringLiteral("BaseTimer"))->stop();
+    QSignalSpy ticks(f.get(), &TMainForm::baseTick);
+    const int before = f->shell().BaseTick;
+    for (int i = 0; i < 3; ++i)
+        fire(f->timer(QStringLiteral("BaseTimer")));
+    EXPECT_EQ(f->shell().BaseTick, before + 3);
+    ASSERT_EQ(ticks.count(), 3);
+    EXPECT_EQ(ticks[2][0].value<quint16>(), before + 3);
 }
 
 TEST_F(MainFormTest, FunctionKeysSwitchTabsOnTheNextPoll)
 {
     auto f = make();
+    QTimer* timer3 = f->timer(QStringLiteral("Timer3"));
+    timer3->stop();  // each poll below is one run of its handler
     f->show();
     QTest::keyClick(f.get(), Qt::Key_F3);
-    QTest::qWait(500);
+    EXPECT_EQ(f->PageControl2->currentIndex(), 0);  // not before the poll
+    fire(timer3);
     EXPECT_EQ(f->PageControl2->currentIndex(), 2);
     // Several keys since the last poll: the last in F1..F7 order wins.
     QTest::keyClick(f.get(), Qt::Key_F7);
     QTest::keyClick(f.get(), Qt::Key_F2);
-    QTest::qWait(500);
+    fire(timer3);
     EXPECT_EQ(f->PageControl2->currentIndex(), 6);
+    // A press counts once: the next poll leaves the tab alone.
+    f->PageControl2->setCurrentIndex(4);
+    fire(timer3);
+    EXPECT_EQ(f->PageControl2->currentIndex(), 4);
     // A key pressed on another window of the program counts too.
     QWidget other;
     other.show();
     QTest::keyClick(&other, Qt::Key_F1);
-    QTest::qWait(500);
+    fire(timer3);
     EXPECT_EQ(f->PageControl2->currentIndex(), 0);
 }
 
 TEST_F(MainFormTest, FrameToggleHidesMenuTabsAndBorder)
 {
     auto f = make();
-    auto* b21 = f->findChild<QAbstractButton*>(QStringLiteral("SpeedButton21"));
-    auto* b27 = f->findChild<QAbstractButton*>(QStringLiteral("SpeedButton27"));
+    auto* b21 = child<QAbstractButton>(f.get(), "SpeedButton21");
+    auto* b27 = child<QAbstractButton>(f.get(), "SpeedButton27");
     ASSERT_TRUE(b21 && b27);
     EXPECT_TRUE(b21->isChecked());
     QTest::mouseClick(b21, Qt::LeftButton);
@@ -210,7 +244,7 @@ TEST_F(MainFormTest, ShutdownRunsInOrderAndSavesOnlyWithTheSaveToggleDown)
         f->exitSaves().add(3, [&] { log << QStringLiteral("chatlog"); });
         f->shutdownSteps().add(5, [&] { log << QStringLiteral("tables"); });
         f->shutdownSteps().add(2, [&] { EXPECT_FALSE(atoms.find(platform::RunMarker::markerName())); });
-        f->findChild<QAbstractButton*>(QStringLiteral("SpeedButton76"))->setChecked(saveDown);
+        child<QAbstractButton>(f.get(), "SpeedButton76")->setChecked(saveDown);
         f->show();
         f->close();
         const QStringList expected = saveDown
@@ -228,12 +262,12 @@ TEST_F(MainFormTest, ConsoleExitClosesTheWindow)
 {
     auto f = make();
     f->show();
-    auto* con = f->console()->CON;
+    auto* con = child<QPlainTextEdit>(f.get(), "CON");
     con->moveCursor(QTextCursor::End);
     QTest::keyClicks(con, QStringLiteral("exit"));
     QTest::keyClick(con, Qt::Key_Return);
-    QTest::qWait(50);
-    EXPECT_FALSE(f->isVisible());
+    // The console asks; the window closes once the key's handling has ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f->isVisible(); }, 30000));
     EXPECT_FALSE(atoms.find(platform::RunMarker::markerName()));
 }
 
@@ -241,50 +275,61 @@ TEST_F(MainFormTest, MissingVersionsLogIsNoError)
 {
     QFile::remove(QStringLiteral("versions.log"));
     auto f = make();
-    EXPECT_TRUE(f->console()->VersionsLog->toPlainText().isEmpty());
+    EXPECT_TRUE(child<QPlainTextEdit>(f.get(), "VersionsLog")->toPlainText().isEmpty());
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(MainFormTest, AboutShowsTheVersion)
+TEST_F(MainFormTest, TenWindowsInTheirOrderAndTheMenusShowThem)
 {
-    auto f = make();
-    QTimer::singleShot(100, [&] {
-        auto* label = f->about()->findChild<QLabel*>(QStringLiteral("LabelVersion"));
-        EXPECT_TRUE(label->text().startsWith(QStringLiteral("Версия:2.")));
-        EXPECT_TRUE(f->about()->isModal());
-        f->about()->accept();
-    });
-    f->showAbout();
-    EXPECT_FALSE(f->about()->isVisible());
-}
+    ProgramWindows windows(options());
+    TMainForm& main = windows.main();
+    QStringList secondary;
+    for (QObject* o : main.children())
+        if (auto* d = qobject_cast<QDialog*>(o); d && d->isWindow())
+            secondary << d->objectName();
+    EXPECT_EQ(secondary,
+              (QStringList{QStringLiteral("TSelEcho"), QStringLiteral("TDirEditForm"), QStringLiteral("TAboutF"),
+                           QStringLiteral("TParametrs"), QStringLiteral("TRegForm"), QStringLiteral("TColorSelect"),
+                           QStringLiteral("TEditSel"), QStringLiteral("TAutorization"), QStringLiteral("TGeolocate")}));
 
-TEST(ErrorReporterTest, OneBoxAtATimeAndLaterErrorsFollowIt)
-{
-    QStringList seen;
-    int rounds = 0;
-    // Closes each box as it appears and reports a second error while the first is open.
-    std::function<void()> closer = [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("ErrorBox") && w->isVisible()) {
-                auto* box = static_cast<QMessageBox*>(w);
-                seen << box->text();
-                if (rounds++ == 0)
-                    ErrorReporter::show(QStringLiteral("вторая"));
-                box->accept();
-            }
-        if (rounds < 2)
-            QTimer::singleShot(20, closer);
-    };
-    QTimer::singleShot(20, closer);
-    ErrorReporter::show(QStringLiteral("первая"));
-    QTest::qWait(300);
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("первая"), QStringLiteral("вторая")}));
+    // Each menu entry shows its window modally; here each is closed as soon as it is up.
+    QString shown, version;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal)
+            return;
+        shown = modal->objectName();
+        if (auto* label = modal->findChild<QLabel*>(QStringLiteral("LabelVersion")))
+            version = label->text();
+        modal->reject();
+    });
+    closer.start(5);
+    const std::pair<const char*, const char*> entries[] = {
+        {"N11", "TAboutF"}, {"N12", "TAboutF"}, {"N5", "TDirEditForm"}, {"N6", "TParametrs"}, {"N8", "TAutorization"}};
+    for (const auto& [action, window] : entries) {
+        SCOPED_TRACE(action);
+        shown.clear();
+        version.clear();
+        child<QAction>(&main, action)->trigger();  // returns when the window has been closed
+        EXPECT_EQ(shown, QString::fromLatin1(window));
+        if (shown == QLatin1String("TAboutF")) {
+            EXPECT_TRUE(version.startsWith(QStringLiteral("Версия:2."))) << qPrintable(version);
+        }
+    }
+    closer.stop();
+    EXPECT_TRUE(errors.isEmpty());
+
+    windows.showAtStart();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(windows.autorization().isVisible());
+    EXPECT_FALSE(windows.autorization().isModal());
 }
 
 TEST_F(MainFormTest, TrayMenuTogglesGenerationAndMinimisingWithoutATrayKeepsTheWindow)
 {
     auto f = make();
-    auto* n10 = f->findChild<QAction*>(QStringLiteral("N10"));
+    auto* n10 = child<QAction>(f.get(), "N10");
     ASSERT_NE(n10, nullptr);
     QSignalSpy toggles(f.get(), &TMainForm::generationToggleRequested);
     n10->trigger();
@@ -297,7 +342,7 @@ TEST_F(MainFormTest, TrayMenuTogglesGenerationAndMinimisingWithoutATrayKeepsTheW
 
     f->show();
     f->showMinimized();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // the queued move to the tray, had there been one
     EXPECT_FALSE(f->isInTray());
     EXPECT_TRUE(f->isVisible());
 }

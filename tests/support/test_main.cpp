@@ -1,12 +1,6 @@
 // The one GoogleTest main: a QApplication for widget tests, offscreen by default.
 #include <QApplication>
-#include <gtest/gtest.h>
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+#include "tests/support/run_tests.h"
+
+int main(int argc, char** argv) { return testsupport::runAllTests<QApplication>(argc, argv); }

@@ -1,0 +1,48 @@
+// The program's windows in their order of creation.
+#include "app/program.h"
+
+#include "app/windows.h"
+#include "knowledge/ui/direditform.h"
+#include "knowledge/ui/selecho.h"
+
+namespace app {
+
+ProgramWindows::ProgramWindows(const TMainForm::Options& options)
+{
+    m_main = std::make_unique<TMainForm>(options);
+    TMainForm* main = m_main.get();
+    m_selEcho = std::make_unique<knowledge_ui::TSelEcho>(main->knowledgeBase(), main);
+    m_dirEdit = std::make_unique<knowledge_ui::TDirEditForm>(main->knowledgeBase(), main);
+    m_about = std::make_unique<TAboutF>(main);
+    m_parametrs = std::make_unique<PendingWindow>(QStringLiteral("TParametrs"), QStringLiteral("Настройки программы"),
+                                                  QStringLiteral("Настройки программы."), main);
+    m_regForm =
+        std::make_unique<PendingWindow>(QStringLiteral("TRegForm"), QStringLiteral("Регистрация нового Аккаунта"),
+                                        QStringLiteral("Регистрация нового аккаунта."), main);
+    m_colorSelect = std::make_unique<PendingWindow>(QStringLiteral("TColorSelect"), QString(),
+                                                    QStringLiteral("Выбор цвета."), main);
+    m_editSel = std::make_unique<PendingWindow>(QStringLiteral("TEditSel"), QStringLiteral("ВНИМАНИЕ"),
+                                                QStringLiteral("Выйти из режима редактирования?"), main);
+    m_autorization = std::make_unique<PendingWindow>(
+        QStringLiteral("TAutorization"), QStringLiteral("Приветствие"),
+        QStringLiteral("Добро пожаловать в сеть NORVANE.\nВход выполнен как гость."), main);
+    m_geolocate = std::make_unique<PendingWindow>(QStringLiteral("TGeolocate"),
+                                                  QStringLiteral("Определение местонахождения (геолокации)"),
+                                                  QStringLiteral("Определение местонахождения."), main);
+    main->setMenuWindows({m_dirEdit.get(), m_about.get(), m_parametrs.get(), m_autorization.get()});
+}
+
+ProgramWindows::~ProgramWindows() = default;
+
+QDialog& ProgramWindows::autorization() { return *m_autorization; }
+
+void ProgramWindows::showAtStart()
+{
+    m_main->show();
+    m_autorization->setModal(false);
+    m_autorization->setWindowFlag(Qt::WindowStaysOnTopHint);
+    m_autorization->show();
+    m_autorization->raise();
+}
+
+}  // namespace app

@@ -1,0 +1,48 @@
+// The program's ten windows, created in their fixed order and alive until it ends.
+#pragma once
+
+#include <memory>
+
+#include "app/mainform.h"
+
+namespace knowledge_ui {
+class TSelEcho;
+class TDirEditForm;
+}  // namespace knowledge_ui
+
+namespace app {
+
+class TAboutF;
+class PendingWindow;
+
+class ProgramWindows
+{
+public:
+    // Creating the main window runs its start-up sequence; the secondary
+    // windows follow it, each shown when needed.
+    explicit ProgramWindows(const TMainForm::Options& options);
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    TMainForm& main() { return *m_main; }
+    QDialog& autorization();
+
+    // The main window, and the login window non-modally on top of it.
+    void showAtStart();
+
+private:
+    // Declared in the order of creation (and destroyed in reverse).
+    std::unique_ptr<TMainForm> m_main;
+    std::unique_ptr<knowledge_ui::TSelEcho> m_selEcho;
+    std::unique_ptr<knowledge_ui::TDirEditForm> m_dirEdit;
+    std::unique_ptr<TAboutF> m_about;
+    std::unique_ptr<PendingWindow> m_parametrs;
+    std::unique_ptr<PendingWindow> m_regForm;
+    std::unique_ptr<PendingWindow> m_colorSelect;
+    std::unique_ptr<PendingWindow> m_editSel;
+    std::unique_ptr<PendingWindow> m_autorization;
+    std::unique_ptr<PendingWindow> m_geolocate;
+};
+
+}  // namespace app
