@@ -705,7 +705,9 @@ void TDBF::GoToRecord(int recNo)
 QString TDBF::GetFieldData(int n) const
 {
     const Field& f = field(n, "GetFieldData");
-    const auto [p, len] = trimmed(m_record.data() + f.offset, f.length);
+    const auto text = trimmed(m_record.data() + f.offset, f.length);
+    const char* const p = text.first;
+    const int len = text.second;
     switch (f.type) {
     case 'C':
         if (oem())
