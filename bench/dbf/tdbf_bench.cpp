@@ -226,10 +226,13 @@ void BM_PackHalfDeleted(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// The table the readers read is built before, outside what they measure.
+void buildFullTable(const benchmark::State&) { fullTable(); }
+
 }  // namespace
 
 BENCHMARK(BM_Append_TDBF)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Append_Shapelib)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReadAllFields_TDBF)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReadAllFields_Shapelib)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadAllFields_TDBF)->Unit(benchmark::kMillisecond)->Iterations(5)->Setup(buildFullTable);
+BENCHMARK(BM_ReadAllFields_Shapelib)->Unit(benchmark::kMillisecond)->Iterations(5)->Setup(buildFullTable);
 BENCHMARK(BM_PackHalfDeleted)->Unit(benchmark::kMillisecond)->Iterations(3);
