@@ -149,8 +149,9 @@ public:
     void EmptyTable();
     // Cuts the file to header + records + end byte, by way of "~~Zezo~~.tmp"
     // in the current working folder, and reopens the table.
-    // A failure of any of these three leaves the table open, shared again when
-    // it was shared, with its records intact and no temporary file behind.
+    // A failure of any of these three before the file is replaced leaves the
+    // table open, shared again when it was shared, with its records intact and
+    // no temporary file behind.
     void RewriteTable();
 
 private:
