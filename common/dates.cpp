@@ -3,17 +3,38 @@
 
 #include "common/clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace common {
 namespace {
 const QDate kSerialEpoch(1899, 12, 30);
+
+class SystemClock final : public Clock
+{
+public:
+    QDate today() const override
+    {
+        thread_local LocalDateCache cache;
+        return cache.dateAt(QDateTime::currentMSecsSinceEpoch());
+    }
+};
+}  // namespace
+
+QDate LocalDateCache::dateAt(qint64 ms)
+{
+    if (ms < m_from || ms >= m_until) {
+        m_date = QDateTime::fromMSecsSinceEpoch(ms).date();
+        m_from = std::min(m_date.startOfDay().toMSecsSinceEpoch(), ms);
+        m_until = std::clamp(m_date.addDays(1).startOfDay().toMSecsSinceEpoch(), ms + 1, ms + 60000);
+    }
+    return m_date;
 }
 
 const Clock& systemClock()
 {
-    static const Clock clock;
+    static const SystemClock clock;
     return clock;
 }
 

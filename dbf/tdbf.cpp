@@ -6,10 +6,13 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -54,14 +57,13 @@ void writeI32(QByteArray& b, int at, qint32 v)
         b[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
 }
 
-// Whole-buffer positional I/O (`io` is ::pread or ::pwrite); a short transfer is a failure.
-template<class Io, class Buffer>
-bool transferAt(Io io, int fd, Buffer data, qint64 size, qint64 pos)
+// Whole-buffer positional writing; a short write is a failure.
+bool writeAt(int fd, const char* data, qint64 size, qint64 pos)
 {
     if (fd < 0)
         return false;
     while (size > 0) {
-        const ssize_t n = io(fd, data, static_cast<size_t>(size), pos);
+        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), pos);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -73,11 +75,27 @@ bool transferAt(Io io, int fd, Buffer data, qint64 size, qint64 pos)
     return true;
 }
 
-bool readAt(int fd, char* data, qint64 size, qint64 pos) { return transferAt(::pread, fd, data, size, pos); }
-
-bool writeAt(int fd, const char* data, qint64 size, qint64 pos) { return transferAt(::pwrite, fd, data, size, pos); }
-
 bool writeAt(int fd, const QByteArray& bytes, qint64 pos) { return writeAt(fd, bytes.constData(), bytes.size(), pos); }
+
+// Positional reading up to the end of the file: the number of bytes read
+// (fewer than `size` only at the end of the file), or -1 on an error.
+qint64 readAt(int fd, char* data, qint64 size, qint64 pos)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, data + done, static_cast<size_t>(size - done), pos + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+bool readAllAt(int fd, char* data, qint64 size, qint64 pos) { return readAt(fd, data, size, pos) == size; }
 
 // Table names may carry the program's "\" separators.
 QByteArray fsPath(const QString& name)
@@ -100,6 +118,31 @@ ED cannotOpen(const QString& tableName)
         + QStringLiteral(" невозможно открыть в монопольном\rрежиме, т.к. он уже используется другой программой"));
 }
 
+// Why Open could not open or lock the table file, from errno.
+ED openFailure(const QString& tableName, int error)
+{
+    const QString op = QStringLiteral("Open: ");
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return ED(op + QStringLiteral("Не найден файл ") + tableName);
+    case EISDIR:
+        return ED(op + QStringLiteral("Вместо файла найдена папка ") + tableName);
+    case EACCES:
+    case EPERM:
+        return ED(op + QStringLiteral("Нет прав на чтение и запись файла ") + tableName);
+    case EROFS:
+        return ED(op + QStringLiteral("Файл ") + tableName + QStringLiteral(" лежит на диске только для чтения"));
+    case EWOULDBLOCK:
+    case ETXTBSY:
+    case EBUSY:
+        return cannotOpen(tableName);
+    default:
+        return ED(op + QStringLiteral("Невозможно открыть файл ") + tableName
+                  + QStringLiteral(" (системная ошибка %1)").arg(error));
+    }
+}
+
 ED opError(const char* operation, const char* text)
 {
     return ED(QString::fromLatin1(operation) + QStringLiteral(": ") + QString::fromUtf8(text));
@@ -107,14 +150,34 @@ ED opError(const char* operation, const char* text)
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-QByteArray trimmedBytes(const char* p, int len)
+// The bytes of a field without the blanks (spaces, zero bytes, controls) around them.
+std::pair<const char*, int> trimmed(const char* p, int len)
 {
     int b = 0, e = len;
     while (b < e && isBlank(p[b]))
         ++b;
+    // Text fields are mostly padding: step back over it four words at a time,
+    // then a word at a time; in the word where it ends, the bytes above the
+    // last other byte are the rest of it.
+    constexpr quint64 kSpaces = 0x2020202020202020ULL;
+    for (quint64 w[4]; e - b >= 32; e -= 32) {
+        std::memcpy(w, p + e - 32, 32);
+        if (((w[0] ^ kSpaces) | (w[1] ^ kSpaces) | (w[2] ^ kSpaces) | (w[3] ^ kSpaces)) != 0)
+            break;
+    }
+    for (quint64 word; e - b >= 8; e -= 8) {
+        std::memcpy(&word, p + e - 8, 8);
+        if (const quint64 other = word ^ kSpaces) {
+            if constexpr (std::endian::native == std::endian::little)
+                e -= std::countl_zero(other) / 8;
+            else
+                e -= std::countr_zero(other) / 8;
+            break;
+        }
+    }
     while (e > b && isBlank(p[e - 1]))
         --e;
-    return QByteArray(p + b, e - b);
+    return {p + b, e - b};
 }
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
@@ -122,39 +185,41 @@ bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 // A number as dBase stores it: [sign] digits [. digits] [exponent], nothing else.
 // from_chars reads exactly that grammar, except that it takes no leading '+'
 // and also reads "inf" and "nan", which are no numbers here.
-bool parseNumber(const QString& text, double& out)
+bool parseNumber(const char* begin, const char* end, double& out)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text[i].unicode() <= ' ')
-        ++i;
-    const QByteArray s = text.mid(i).toLatin1();  // anything beyond Latin-1 becomes '?' and fails
-    const char* begin = s.constData();
-    const char* end = begin + s.size();
+    while (begin != end && static_cast<unsigned char>(*begin) <= ' ')
+        ++begin;
     if (begin != end && *begin == '+' && ++begin != end && *begin == '-')
         return false;
     const auto [stop, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && stop == end && std::isfinite(out);
 }
 
-// Fixed-point text with `decimals` decimals and "." as the point. The value is
-// first taken to 15 significant digits (what a double holds reliably) and then
-// rounded half away from zero, so 2.675 gives 2.68 as a user expects.
-QByteArray fixedText(double value, int decimals)
+// Fixed-point text with `decimals` decimals and "." as the point, written to
+// `out`; its length, or -1 when it needs more than `capacity` characters. The
+// value is first taken to 15 significant digits (what a double holds reliably)
+// and then rounded half away from zero, so 2.675 gives 2.68 as a user expects.
+int fixedText(double value, int decimals, char* out, int capacity)
 {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    char sci[32];
+    const char* sciEnd = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 14).ptr;
     // "d.dddddddddddddde+XX": fifteen digits and the exponent.
-    const QByteArray sci(buf, res.ptr - buf);
-    const qsizetype ePos = sci.indexOf('e');
-    QByteArray digits = sci.left(1) + sci.mid(2, ePos - 2);
-    int point = sci.mid(ePos + 1).toInt() + 1;  // digits before the decimal point
+    char digits[16];
+    int count = 0;
+    digits[count++] = sci[0];
+    const char* e = std::find(static_cast<const char*>(sci), sciEnd, 'e');
+    for (const char* p = sci + 2; p < e; ++p)
+        digits[count++] = *p;
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), sciEnd, exponent);
+    int point = exponent + 1;  // digits before the decimal point
 
     const int keep = point + decimals;  // digits that stay
     if (keep < 0) {
-        digits.clear();
-    } else if (keep < digits.size()) {
+        count = 0;
+    } else if (keep < count) {
         const bool up = digits[keep] >= '5';
-        digits.truncate(keep);
+        count = keep;
         int i = keep - 1;
         for (; up && i >= 0; --i) {
             if (digits[i] != '9') {
@@ -164,35 +229,83 @@ QByteArray fixedText(double value, int decimals)
             digits[i] = '0';
         }
         if (up && i < 0) {
-            digits.prepend('1');
+            std::memmove(digits + 1, digits, static_cast<size_t>(count));
+            digits[0] = '1';
+            ++count;
             ++point;
         }
     }
     // The value is now 0.digits × 10^point.
-    auto digitAt = [&](int pos) { return pos >= 0 && pos < digits.size() ? digits[pos] : '0'; };
-    QByteArray out;
-    if (value < 0 && digits.count('0') != digits.size())
-        out.append('-');
+    const bool negative = value < 0 && std::any_of(digits, digits + count, [](char d) { return d != '0'; });
+    const int length = int(negative) + std::max(point, 1) + (decimals > 0 ? decimals + 1 : 0);
+    if (length > capacity)
+        return -1;
+    auto digitAt = [&](int pos) { return pos >= 0 && pos < count ? digits[pos] : '0'; };
+    char* o = out;
+    if (negative)
+        *o++ = '-';
     if (point <= 0)
-        out.append('0');
+        *o++ = '0';
     for (int pos = 0; pos < point; ++pos)
-        out.append(digitAt(pos));
+        *o++ = digitAt(pos);
     if (decimals > 0) {
-        out.append('.');
+        *o++ = '.';
         for (int d = 0; d < decimals; ++d)
-            out.append(digitAt(point + d));
+            *o++ = digitAt(point + d);
     }
+    return length;
+}
+
+// Two decimal digits.
+char* putTwoDigits(char* out, int v)
+{
+    *out++ = static_cast<char>('0' + v / 10);
+    *out++ = static_cast<char>('0' + v % 10);
     return out;
 }
 
 }  // namespace
+
+// Holds a shared table exclusively while an operation replaces its file, and
+// gives it back to shared use when the operation ends, however it ends (a
+// table reopened on the way is shared again already).
+class TDBF::SoleUse
+{
+public:
+    explicit SoleUse(TDBF& t) : m_table(t)
+    {
+        if (t.m_exclusive || t.m_soleUse)
+            return;
+        if (::flock(t.m_fd, LOCK_EX | LOCK_NB) != 0) {
+            // A failed conversion may have dropped our shared lock; take it again.
+            ::flock(t.m_fd, LOCK_SH | LOCK_NB);
+            throw cannotOpen(t.m_tableName);
+        }
+        t.m_soleUse = m_claimed = true;
+    }
+    ~SoleUse()
+    {
+        if (m_claimed && m_table.m_soleUse) {
+            ::flock(m_table.m_fd, LOCK_SH | LOCK_NB);
+            m_table.m_soleUse = false;
+        }
+    }
+    SoleUse(const SoleUse&) = delete;
+    SoleUse& operator=(const SoleUse&) = delete;
+
+private:
+    TDBF& m_table;
+    bool m_claimed = false;
+};
 
 TDBF::TDBF(QChar decimalSeparator)
     : m_decimalSeparator(decimalSeparator),
       m_clock(&common::systemClock()),
       m_header(kHeaderSize, '\0'),
       m_record(MaxRecordLength, ' ')
-{ }
+{
+    m_io.reserve(2 * MaxRecordLength + 1);
+}
 
 TDBF::~TDBF() { closeFile(); }
 
@@ -225,15 +338,14 @@ void TDBF::SetExclusive(bool exclusive)
 int TDBF::HeaderLength() const { return readU16(m_header, 8); }
 int TDBF::RecordLength() const { return readU16(m_header, 10); }
 int TDBF::RecordCount() const { return readI32(m_header, 4); }
-int TDBF::FieldCount() const { return m_active ? static_cast<int>(m_fields.size()) : 0; }
+
+bool TDBF::oem() const { return static_cast<unsigned char>(m_header[29]) == kOemDriver; }
 
 qint64 TDBF::recordPos(int recNo) const { return HeaderLength() + qint64(recNo - 1) * RecordLength(); }
 
-const TDBF::Field& TDBF::field(int field, const char* operation) const
+void TDBF::throwFieldNumber(int field, const char* operation)
 {
-    if (field <= 0 || field > FieldCount())
-        throw ED(QString::fromLatin1(operation) + QStringLiteral(": Неверный номер поля: ") + QString::number(field));
-    return m_fields[field - 1];
+    throw ED(QString::fromLatin1(operation) + QStringLiteral(": Неверный номер поля: ") + QString::number(field));
 }
 
 QString TDBF::FieldName(int n) const
@@ -294,32 +406,33 @@ void TDBF::AddFieldDefs(const QString& name, int type, int size, int FldPrecisio
 
 void TDBF::writeHeader()
 {
-    const QDate today = m_clock->now().date();
+    const QDate today = m_clock->today();
     m_header[1] = static_cast<char>(today.year() - 1900);
     m_header[2] = static_cast<char>(today.month());
     m_header[3] = static_cast<char>(today.day());
     QByteArray image = m_header;
     for (const Field& f : m_fields)
         image.append(f.descriptor);
-    image.append(kHeaderEnd);
+    // A foreign header may end right after its descriptors; the terminator
+    // then has no room and must not land on the first record.
+    if (image.size() < HeaderLength())
+        image.append(kHeaderEnd);
     if (!writeAt(m_fd, image, 0))
         throw ED(QStringLiteral("WriteHeader: Ошибка сохранения заголовка файла"));
 }
 
 void TDBF::writeDbfDate()
 {
-    const QDate today = m_clock->now().date();
-    QByteArray date(3, '\0');
-    date[0] = static_cast<char>(today.year() - 1900);
-    date[1] = static_cast<char>(today.month());
-    date[2] = static_cast<char>(today.day());
+    const QDate today = m_clock->today();
+    const char date[3] = {static_cast<char>(today.year() - 1900), static_cast<char>(today.month()),
+                          static_cast<char>(today.day())};
     // The header image mirrors the file's: the same date again need not go to
     // disk on every record.
-    if (m_header.mid(1, 3) == date)
+    if (std::memcmp(m_header.constData() + 1, date, 3) == 0)
         return;
-    if (!writeAt(m_fd, date, 1))
+    if (!writeAt(m_fd, date, 3, 1))
         throw ED(QStringLiteral("WriteRecord: Ошибка сохранения записи"));
-    m_header.replace(1, 3, date);
+    m_header.replace(1, 3, date, 3);
 }
 
 void TDBF::writeEof(qint64 at, const QString& failure)
@@ -336,6 +449,11 @@ void TDBF::CreateTable()
         throw ED(QStringLiteral("CreateTable: Необходимо указать имя файла"));
     if (m_fields.isEmpty())
         throw ED(QStringLiteral("CreateTable: Не заданы описания полей"));
+    // The header length is a 16-bit number: 32 × (n + 1) + 1 fits up to n = 2046.
+    if (m_fields.size() > MaxFieldCount)
+        throw ED(QStringLiteral("CreateTable: Слишком много полей: %1, допустимо не больше %2")
+                     .arg(m_fields.size())
+                     .arg(MaxFieldCount));
     int recordLength = 1;
     for (Field& f : m_fields) {
         f.offset = recordLength;
@@ -378,21 +496,23 @@ void TDBF::Open()
 {
     if (m_active)
         throw ED(QStringLiteral("Open: Необходимо закрыть открытый файл"));
-    const QByteArray path = fsPath(m_tableName);
-    struct stat st
-    { };
-    if (m_tableName.isEmpty() || (::stat(path.constData(), &st) != 0 && errno == ENOENT))
+    if (m_tableName.isEmpty())
         throw ED(QStringLiteral("Open: Не найден файл ") + m_tableName);
-    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(fsPath(m_tableName).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
-        throw cannotOpen(m_tableName);
+        throw openFailure(m_tableName, errno);
     if (::flock(fd, (m_exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(fd);
-        throw cannotOpen(m_tableName);
+        throw openFailure(m_tableName, error);
     }
     m_fd = fd;
     try {
-        readHeader();
+        struct stat st
+        { };
+        if (::fstat(fd, &st) != 0)
+            throw ED(QStringLiteral("ReadHeader: Ошибка чтения заголовка файла"));
+        readHeader(st.st_size);
         m_active = true;
         if (m_recNo == 1)
             readRecord();
@@ -403,48 +523,55 @@ void TDBF::Open()
     m_modified = false;
 }
 
-void TDBF::readHeader()
+void TDBF::readHeader(qint64 fileSize)
 {
     const ED readError(QStringLiteral("ReadHeader: Ошибка чтения заголовка файла"));
-    struct stat st
-    { };
-    if (::fstat(m_fd, &st) != 0)
-        throw readError;
-    if (!readAt(m_fd, m_header.data(), kHeaderSize, 0))
+    if (!readAllAt(m_fd, m_header.data(), kHeaderSize, 0))
         throw readError;
     const int headerLength = HeaderLength();
     const int recordLength = RecordLength();
     const qint32 count = readI32(m_header, 4);
-    if (headerLength % kDescriptorSize != 1 || headerLength < 2 * kDescriptorSize + 1)
+    // Descriptors fill the header in 32-byte steps after its first 32 bytes;
+    // whatever is left over (the terminator, padding some writers add) is
+    // skipped, and the records start at the header length.
+    const int descriptorSlots = headerLength / kDescriptorSize - 1;
+    if (descriptorSlots < 1)
         throw ED(QStringLiteral("ReadHeader: Недопустимая длина заголовка файла"));
     if (recordLength > MaxRecordLength)
         throw ED(QStringLiteral("ReadHeader: Длина записи больше %1 байт").arg(MaxRecordLength));
 
-    const int fieldCount = headerLength / kDescriptorSize - 1;
-    QByteArray descriptors(fieldCount * kDescriptorSize, '\0');
-    if (!readAt(m_fd, descriptors.data(), descriptors.size(), kHeaderSize))
+    QByteArray descriptors(descriptorSlots * kDescriptorSize, '\0');
+    if (!readAllAt(m_fd, descriptors.data(), descriptors.size(), kHeaderSize))
         throw readError;
     QVector<Field> fields;
-    fields.reserve(fieldCount);
+    fields.reserve(descriptorSlots);
     int offset = 1;
-    for (int i = 0; i < fieldCount; ++i) {
+    for (int i = 0; i < descriptorSlots; ++i) {
+        const char* d = descriptors.constData() + i * kDescriptorSize;
+        // The terminator ends the list early in headers with a longer tail.
+        if (*d == kHeaderEnd)
+            break;
         Field f;
-        f.descriptor = descriptors.mid(i * kDescriptorSize, kDescriptorSize);
-        f.type = f.descriptor[11];
-        f.length = static_cast<unsigned char>(f.descriptor[16]);
-        f.decimals = static_cast<unsigned char>(f.descriptor[17]);
+        f.descriptor = QByteArray(d, kDescriptorSize);
+        f.type = d[11];
+        f.length = static_cast<unsigned char>(d[16]);
+        f.decimals = static_cast<unsigned char>(d[17]);
         f.offset = offset;
         offset += f.length;
         fields.append(f);
     }
+    if (fields.isEmpty())
+        throw ED(QStringLiteral("ReadHeader: Недопустимая длина заголовка файла"));
     if (offset > recordLength)
         throw ED(QStringLiteral("ReadHeader: Описания полей не соответствуют длине записи"));
-    if (count < 0 || headerLength + qint64(count) * recordLength > st.st_size)
+    if (count < 0)
         throw ED(QStringLiteral("ReadHeader: Число записей не соответствует размеру файла"));
 
     m_fields = fields;
+    m_recordsInFile = static_cast<int>(std::clamp<qint64>((fileSize - headerLength) / recordLength, 0, count));
     m_recNo = count > 0 ? 1 : 0;
-    m_record.fill(' ');
+    std::fill(m_record.begin(), m_record.end(), ' ');
+    m_recordUnread = false;
 }
 
 void TDBF::closeFile()
@@ -452,12 +579,15 @@ void TDBF::closeFile()
     if (m_fd >= 0)
         ::close(m_fd);  // also drops the lock
     m_fd = -1;
+    m_soleUse = false;
     m_active = false;
     m_modified = false;
     m_recNo = 0;
     m_header.fill('\0');
     m_fields.clear();
-    m_record.fill(' ');
+    std::fill(m_record.begin(), m_record.end(), ' ');
+    m_recordUnread = false;
+    m_recordsInFile = 0;
 }
 
 void TDBF::Close()
@@ -476,16 +606,33 @@ void TDBF::Reopen()
 
 void TDBF::readRecord()
 {
-    if (!readAt(m_fd, m_record.data(), RecordLength(), recordPos(m_recNo))) {
-        m_record.fill(' ');
-        throw ED(QStringLiteral("ReadRecord: Ошибка чтения записи"));
+    const int length = RecordLength();
+    const qint64 got = readAt(m_fd, m_record.data(), length, recordPos(m_recNo));
+    if (got == length) [[likely]] {
+        m_recordUnread = false;
+        return;
     }
+    std::fill(m_record.begin(), m_record.end(), ' ');
+    m_recordUnread = true;
+    struct stat st
+    { };
+    if (got < 0 || ::fstat(m_fd, &st) != 0)
+        throw ED(QStringLiteral("ReadRecord: Ошибка чтения записи"));
+    const qint64 present = std::clamp<qint64>((st.st_size - HeaderLength()) / length, 0, RecordCount());
+    throw ED(
+        QStringLiteral("ReadRecord: Запись %1 отсутствует, файл обрывается после записи %2").arg(m_recNo).arg(present));
 }
 
 void TDBF::writeRecord()
 {
+    if (m_recordUnread) {
+        // Writing the blank buffer would overwrite a record that could not be
+        // read, or leave a gap past the end of the file: the change is dropped.
+        m_modified = false;
+        throw ED(QStringLiteral("WriteRecord: Запись %1 не прочитана из файла, сохранить её нельзя").arg(m_recNo));
+    }
     writeDbfDate();
-    if (!writeAt(m_fd, m_record.constData(), RecordLength(), recordPos(m_recNo)))
+    if (!writeAt(m_fd, m_record.data(), RecordLength(), recordPos(m_recNo)))
         throw ED(QStringLiteral("WriteRecord: Ошибка сохранения записи"));
     m_modified = false;
 }
@@ -567,10 +714,17 @@ void TDBF::ScanRecords(const std::function<void(int recNo, const char* record)>&
     QByteArray chunk(qint64(std::min(kBatch, std::max(count, 1))) * length, Qt::Uninitialized);
     for (int first = 1; first <= count; first += kBatch) {
         const int n = std::min(kBatch, count - first + 1);
-        if (!readAt(m_fd, chunk.data(), qint64(n) * length, recordPos(first)))
+        const qint64 got = readAt(m_fd, chunk.data(), qint64(n) * length, recordPos(first));
+        if (got < 0)
             throw ED(QStringLiteral("ReadRecord: Ошибка чтения записи"));
-        for (int i = 0; i < n; ++i)
+        // A torn table: the records that exist are visited, the first missing one is reported.
+        const int complete = static_cast<int>(got / length);
+        for (int i = 0; i < complete; ++i)
             visit(first + i, chunk.constData() + qint64(i) * length);
+        if (complete < n)
+            throw ED(QStringLiteral("ReadRecord: Запись %1 отсутствует, файл обрывается после записи %2")
+                         .arg(first + complete)
+                         .arg(first + complete - 1));
     }
 }
 
@@ -579,30 +733,45 @@ QString TDBF::GetFieldData(int n) const { return FieldData(m_record.constData(),
 QString TDBF::FieldData(const char* record, int n) const
 {
     const Field& f = field(n, "GetFieldData");
-    const QByteArray bytes = trimmedBytes(record + f.offset, f.length);
+    const auto text = trimmed(record + f.offset, f.length);
+    const char* const p = text.first;
+    const int len = text.second;
     switch (f.type) {
     case 'C':
-        if (static_cast<unsigned char>(m_header[29]) == kOemDriver)
-            return common::fromCp866(bytes);
-        return common::fromCp1251(bytes);
+        if (oem())
+            return common::fromCp866(QByteArray::fromRawData(p, len));
+        return common::fromCp1251(p, len);
     case 'D': {
-        if (bytes.isEmpty())
+        if (len == 0)
             return {};
-        const QString s = common::fromCp1251(bytes);
-        return s.mid(6, 2) + QLatin1Char('.') + s.mid(4, 2) + QLatin1Char('.') + s.mid(2, 2);
+        // "yyyymmdd" -> "dd.mm.yy"; a shorter text gives what it has of those parts.
+        QChar out[8];
+        int k = 0;
+        auto part = [&](int at) {
+            for (int i = at; i < at + 2 && i < len; ++i)
+                out[k++] = common::fromCp1251Char(static_cast<unsigned char>(p[i]));
+        };
+        part(6);
+        out[k++] = QLatin1Char('.');
+        part(4);
+        out[k++] = QLatin1Char('.');
+        part(2);
+        return QString(out, k);
     }
     case 'N':
     case 'F': {
-        QString s = common::fromCp1251(bytes);
-        const qsizetype dot = s.indexOf(QLatin1Char('.'));
-        if (dot >= 0)
-            s[dot] = m_decimalSeparator;
+        QString s = common::fromCp1251(p, len);
+        if (m_decimalSeparator != QLatin1Char('.')) {
+            const qsizetype dot = s.indexOf(QLatin1Char('.'));
+            if (dot >= 0)
+                s[dot] = m_decimalSeparator;
+        }
         return s;
     }
     case 'L':
-        if (bytes.isEmpty())
+        if (len == 0)
             return {};
-        switch (bytes[0]) {
+        switch (*p) {
         case 'F':
         case 'N':
         case 'f':
@@ -617,48 +786,84 @@ QString TDBF::FieldData(const char* record, int n) const
             return QStringLiteral(" ");
         }
     default:
-        return common::fromCp1251(bytes);
+        return common::fromCp1251(p, len);
     }
 }
 
-QString TDBF::formatDate(const QString& value, int fieldNo) const
+void TDBF::throwDataError(int fieldNo) const
+{
+    throw ED(QStringLiteral("SetFieldData: Ошибка данных - Ряд: %1, Поле: %2").arg(m_recNo).arg(fieldNo));
+}
+
+void TDBF::throwSizeError(int fieldNo) const
+{
+    throw ED(QStringLiteral("SetFieldData: Недопустимый размер данных\rРяд: %1, Поле: %2").arg(m_recNo).arg(fieldNo));
+}
+
+void TDBF::storeText(const Field& f, const QByteArray& bytes, int fieldNo)
+{
+    if (bytes.size() > f.length)  // a date or logical in a foreign field narrower than its text
+        throwSizeError(fieldNo);
+    char* dst = m_record.data() + f.offset;
+    const auto pad = static_cast<size_t>(f.length - bytes.size());
+    if (f.type == 'N' || f.type == 'F') {
+        std::memset(dst, ' ', pad);
+        std::memcpy(dst + pad, bytes.constData(), static_cast<size_t>(bytes.size()));
+    } else {
+        std::memcpy(dst, bytes.constData(), static_cast<size_t>(bytes.size()));
+        std::memset(dst + bytes.size(), ' ', pad);
+    }
+}
+
+void TDBF::storeDate(const Field& f, QStringView value, int fieldNo)
 {
     auto number = [&](int at) { return (value[at].unicode() - '0') * 10 + (value[at + 1].unicode() - '0'); };
     const bool layout = value.size() == 8 && isDigit(value[0]) && isDigit(value[1]) && isDigit(value[3])
         && isDigit(value[4]) && isDigit(value[6]) && isDigit(value[7]);
-    if (layout) {
-        const int yy = number(6);
-        const int year = 1900 + yy <= 1950 ? 2000 + yy : 1900 + yy;
-        const QDate date(year, number(3), number(0));
-        if (date.isValid())
-            return date.toString(QStringLiteral("yyyyMMdd"));
-    }
-    throw ED(QStringLiteral("SetFieldData: Ошибка данных - Ряд: %1, Поле: %2").arg(m_recNo).arg(fieldNo));
+    if (!layout)
+        throwDataError(fieldNo);
+    const int yy = number(6);
+    const int year = 1900 + yy <= 1950 ? 2000 + yy : 1900 + yy;
+    const QDate date(year, number(3), number(0));
+    if (!date.isValid())
+        throwDataError(fieldNo);
+    char text[8];
+    putTwoDigits(putTwoDigits(putTwoDigits(putTwoDigits(text, year / 100), year % 100), date.month()), date.day());
+    storeText(f, QByteArray::fromRawData(text, 8), fieldNo);
 }
 
-QString TDBF::formatNumber(const Field& f, const QString& value, int fieldNo) const
+void TDBF::storeNumber(const Field& f, QStringView value, int fieldNo)
 {
+    // value is no longer than its field, so at most 255 characters.
+    const auto len = static_cast<int>(value.size());
+    QChar t[256];
+    std::copy(value.begin(), value.end(), t);
     // "." is taken for the decimal separator whatever the locale says.
-    QString text = value;
     if (m_decimalSeparator != QLatin1Char('.')) {
-        const qsizetype dot = text.indexOf(QLatin1Char('.'));
-        if (dot >= 0)
-            text[dot] = m_decimalSeparator;
-        if (!text.contains(QLatin1Char('.'))) {
-            const qsizetype sep = text.indexOf(m_decimalSeparator);
-            if (sep >= 0)
-                text[sep] = QLatin1Char('.');
+        QChar* const end = t + len;
+        QChar* dot = std::find(t, end, QLatin1Char('.'));
+        if (dot != end)
+            *dot = m_decimalSeparator;
+        if (std::find(t, end, QLatin1Char('.')) == end) {
+            QChar* sep = std::find(t, end, m_decimalSeparator);
+            if (sep != end)
+                *sep = QLatin1Char('.');
         }
     }
+    char text[256];
+    for (int i = 0; i < len; ++i)  // anything beyond Latin-1 becomes '?' and fails
+        text[i] = t[i].unicode() <= 0xFF ? static_cast<char>(t[i].unicode()) : '?';
     double v = 0;
-    if (!parseNumber(text, v))
-        throw ED(QStringLiteral("SetFieldData: Ошибка данных - Ряд: %1, Поле: %2").arg(m_recNo).arg(fieldNo));
+    if (!parseNumber(text, text + len, v))
+        throwDataError(fieldNo);
     // A number too wide for its field is refused: it must not run into the next one.
-    const QByteArray fixed = fixedText(v, f.decimals);
-    if (fixed.size() > f.length)
-        throw ED(
-            QStringLiteral("SetFieldData: Недопустимый размер данных\rРяд: %1, Поле: %2").arg(m_recNo).arg(fieldNo));
-    return QString::fromLatin1(fixed);
+    char fixed[256];
+    const int n = fixedText(v, f.decimals, fixed, f.length);
+    if (n < 0)
+        throwSizeError(fieldNo);
+    char* dst = m_record.data() + f.offset;
+    std::memset(dst, ' ', static_cast<size_t>(f.length - n));
+    std::memcpy(dst + f.length - n, fixed, static_cast<size_t>(n));
 }
 
 void TDBF::SetFieldData(int n, const QString& value)
@@ -667,45 +872,32 @@ void TDBF::SetFieldData(int n, const QString& value)
     qsizetype end = value.size();
     while (end > 0 && value[end - 1].unicode() <= ' ')
         --end;
-    QString v = value.left(end);
+    const QStringView v = QStringView(value).left(end);
     const int allowed = f.type == 'L' ? std::max(5, f.length) : f.length;
     if (v.size() > allowed)
-        throw ED(QStringLiteral("SetFieldData: Недопустимый размер данных\rРяд: %1, Поле: %2").arg(m_recNo).arg(n));
+        throwSizeError(n);
 
-    if (!v.isEmpty()) {
-        switch (f.type) {
-        case 'D':
-            v = formatDate(v, n);
-            break;
-        case 'N':
-        case 'F':
-            v = formatNumber(f, v, n);
-            break;
-        case 'L': {
-            const QString u = v.toUpper();
-            if (u == QLatin1String("TRUE") || u == QLatin1String("YES"))
-                v = QStringLiteral("T");
-            else if (u == QLatin1String("FALSE") || u == QLatin1String("NO"))
-                v = QStringLiteral("F");
-            else
-                v = QStringLiteral(" ");
-            break;
-        }
-        default:
-            break;
-        }
+    if (v.isEmpty()) {
+        storeText(f, {}, n);
+    } else if (f.type == 'D') {
+        storeDate(f, v, n);
+    } else if (f.type == 'N' || f.type == 'F') {
+        storeNumber(f, v, n);
+    } else if (f.type == 'L') {
+        const QString u = v.toString().toUpper();
+        const bool yes = u == QLatin1String("TRUE") || u == QLatin1String("YES");
+        const bool no = u == QLatin1String("FALSE") || u == QLatin1String("NO");
+        storeText(f, QByteArray(1, yes ? 'T' : no ? 'F' : ' '), n);
+    } else if (f.type == 'C' && oem()) {
+        // An OEM table gets OEM text, so that what is written reads back the same.
+        storeText(f, common::toCp866(v.toString()), n);
+    } else {
+        // No conversion but the code page: one byte a character, which fits as checked.
+        char* dst = m_record.data() + f.offset;
+        for (qsizetype i = 0; i < v.size(); ++i)
+            dst[i] = common::toCp1251Char(v[i]);
+        std::memset(dst + v.size(), ' ', static_cast<size_t>(f.length - v.size()));
     }
-    // An OEM table gets OEM text, so that what is written reads back the same.
-    QByteArray bytes = static_cast<unsigned char>(m_header[29]) == kOemDriver && f.type == 'C' ? common::toCp866(v)
-                                                                                               : common::toCp1251(v);
-    if (bytes.size() > f.length)  // a date or logical in a foreign field narrower than its text
-        throw ED(QStringLiteral("SetFieldData: Недопустимый размер данных\rРяд: %1, Поле: %2").arg(m_recNo).arg(n));
-    const QByteArray pad(f.length - bytes.size(), ' ');
-    if (f.type == 'N' || f.type == 'F')
-        bytes.prepend(pad);
-    else
-        bytes.append(pad);
-    std::memcpy(m_record.data() + f.offset, bytes.constData(), static_cast<size_t>(f.length));
     m_modified = true;
 }
 
@@ -717,18 +909,46 @@ void TDBF::Post()
 
 void TDBF::Append()
 {
-    const int count = RecordCount() + 1;
+    const ED failure(QStringLiteral("Append: Ошибка сохранения записи"));
+    if (!m_active)
+        throw failure;
+    const int count = RecordCount();
+    if (m_recordsInFile < count)
+        throw ED(QStringLiteral("Append: Файл обрывается после записи %1 из %2, дописывать в него нельзя")
+                     .arg(m_recordsInFile)
+                     .arg(count));
+    if (count == std::numeric_limits<qint32>::max())
+        throw failure;
     const int length = RecordLength();
-    QByteArray blank(length, ' ');
-    blank.append(kFileEnd);
-    if (!m_active || !writeAt(m_fd, blank, HeaderLength() + qint64(count - 1) * length))
-        throw ED(QStringLiteral("Append: Ошибка сохранения записи"));
+
+    // A pending change of the current record is written first, as Last would
+    // write it; when that record is the last one, in the same write as the
+    // new blank record and the end byte after it.
+    const bool joined = m_modified && m_recNo == count && count > 0 && !m_recordUnread;
+    if (!joined)
+        writePending();
     QByteArray header = m_header;
-    writeI32(header, 4, count);
-    if (!writeAt(m_fd, header, 0))
-        throw ED(QStringLiteral("Append: Ошибка сохранения записи"));
+    writeI32(header, 4, count + 1);
+    m_io.clear();
+    if (joined) {
+        const QDate today = m_clock->today();  // a record write dates the header
+        header[1] = static_cast<char>(today.year() - 1900);
+        header[2] = static_cast<char>(today.month());
+        header[3] = static_cast<char>(today.day());
+        m_io.insert(m_io.end(), m_record.begin(), m_record.begin() + length);
+    }
+    m_io.insert(m_io.end(), static_cast<size_t>(length), ' ');
+    m_io.push_back(kFileEnd);
+    // The records go first: the header never counts a record the file lacks.
+    if (!writeAt(m_fd, m_io.data(), static_cast<qint64>(m_io.size()), recordPos(joined ? count : count + 1))
+        || !writeAt(m_fd, header, 0))
+        throw failure;
     m_header = header;
-    Last();
+    m_recordsInFile = count + 1;
+    m_modified = false;
+    m_recNo = count + 1;
+    std::fill(m_record.begin(), m_record.begin() + length, ' ');
+    m_recordUnread = false;
 }
 
 bool TDBF::IsDeleted() const { return m_record[0] == '*'; }
@@ -741,23 +961,12 @@ void TDBF::SetDeleted(bool deleted)
     writeRecord();
 }
 
-void TDBF::claimSoleUse()
-{
-    if (m_exclusive)
-        return;
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-        // A failed conversion may have dropped our shared lock; take it again.
-        ::flock(m_fd, LOCK_SH | LOCK_NB);
-        throw cannotOpen(m_tableName);
-    }
-}
-
 void TDBF::PackTable()
 {
     checkRecords("PackTable");
     // The file is replaced at the end; anyone else holding it open would go on
     // writing into the old one and lose their changes, so refuse up front.
-    claimSoleUse();
+    SoleUse sole(*this);
     writePending();
     // One forward pass: each live record moves down to the next free slot and
     // its old copy is marked deleted at once, so an interrupted pack leaves at
@@ -789,7 +998,7 @@ void TDBF::EmptyTable()
 {
     if (!m_active)
         throw ED(QStringLiteral("EmptyTable: Файл не открыт"));
-    claimSoleUse();
+    SoleUse sole(*this);
     setCount(0);
     m_modified = false;
     writeEof(HeaderLength(), QStringLiteral("EmptyTable: Ошибка записи EOF"));
@@ -806,6 +1015,7 @@ void TDBF::setCount(int count)
         m_header = header;
         throw;
     }
+    m_recordsInFile = std::min(m_recordsInFile, count);
     m_recNo = count > 0 ? 1 : 0;
 }
 
@@ -814,48 +1024,36 @@ void TDBF::RewriteTable()
     const ED failure(QStringLiteral("RewriteTable: Ошибка при перезаписи файла"));
     if (!m_active)
         throw failure;
-    claimSoleUse();
+    SoleUse sole(*this);
     const QString name = m_tableName;
-    const QByteArray tmpPath("~~Zezo~~.tmp");
+    const char* const tmpPath = "~~Zezo~~.tmp";
     const qint64 used = HeaderLength() + qint64(RecordCount()) * RecordLength();
 
     // The used part of the table, then the end byte, into the temporary file.
-    ::unlink(tmpPath.constData());
-    const int tmp = ::open(tmpPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    ::unlink(tmpPath);
+    const int tmp = ::open(tmpPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (tmp < 0)
         throw failure;
     bool ok = true;
-    QByteArray chunk(1 << 16, '\0');
-    for (qint64 pos = 0; ok && pos < used; pos += chunk.size()) {
-        const qint64 n = std::min<qint64>(chunk.size(), used - pos);
-        ok = readAt(m_fd, chunk.data(), n, pos) && writeAt(tmp, chunk.constData(), n, pos);
+    std::vector<char> chunk(1 << 16);
+    for (qint64 pos = 0; ok && pos < used; pos += static_cast<qint64>(chunk.size())) {
+        const qint64 n = std::min<qint64>(static_cast<qint64>(chunk.size()), used - pos);
+        ok = readAllAt(m_fd, chunk.data(), n, pos) && writeAt(tmp, chunk.data(), n, pos);
     }
     ok = ok && writeAt(tmp, kEofByte, used) && ::fsync(tmp) == 0;
     ok = ::close(tmp) == 0 && ok;
-    if (!ok) {
-        ::unlink(tmpPath.constData());
+    // rename() replaces the table in one step. Across file systems it cannot;
+    // then the table itself is cut, since its start holds exactly what the
+    // temporary file does.
+    if (ok && ::rename(tmpPath, fsPath(name).constData()) != 0)
+        ok = errno == EXDEV && writeAt(m_fd, kEofByte, used) && ::ftruncate(m_fd, used + 1) == 0;
+    ::unlink(tmpPath);  // gone already after a rename
+    if (!ok)
         throw failure;
-    }
 
     Close();
-    // rename() replaces the table in one step; across file systems the bytes are copied.
-    const QByteArray target = fsPath(name);
-    bool moved = ::rename(tmpPath.constData(), target.constData()) == 0;
-    if (!moved && errno == EXDEV) {
-        QFile src(QString::fromLatin1(tmpPath));
-        QFile dst(QFile::decodeName(target));
-        if (src.open(QIODevice::ReadOnly) && dst.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            const QByteArray all = src.readAll();
-            moved = dst.write(all) == all.size() && dst.flush();
-        }
-        dst.close();
-        if (moved)
-            ::unlink(tmpPath.constData());
-    }
     m_tableName = name;
     Open();
-    if (!moved)
-        throw failure;
 }
 
 }  // namespace dbf

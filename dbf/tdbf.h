@@ -4,8 +4,11 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QStringView>
 #include <QVector>
 #include <functional>
+
+#include <vector>
 
 #include "common/clock.h"
 #include "common/errors.h"
@@ -31,6 +34,8 @@ enum FieldTypeCode : int {
 
 // The largest record (deletion flag included) a table may have.
 constexpr int MaxRecordLength = 4000;
+// The most fields a table may have: more would overflow the 16-bit header length.
+constexpr int MaxFieldCount = 2046;
 
 // One dBase III table held open through a file, with a one-record buffer.
 //
@@ -39,6 +44,10 @@ constexpr int MaxRecordLength = 4000;
 // Record and field numbers are 1-based. Every failure throws ED; a failed
 // Open leaves the table closed, a failed write leaves it open with the change
 // still pending.
+//
+// A table whose header counts more records than the file holds (cut short by
+// a crash or a copy) still opens: the records that are there read as usual,
+// reaching a missing one is reported, and nothing is written past the cut.
 //
 // Exclusive tables are guarded by an advisory lock: while one TDBF holds a
 // table exclusively no other (in any process) can open it, and an exclusive
@@ -80,7 +89,7 @@ public:
     // Current record, 0 when the table has no records.
     int RecNo() const { return m_recNo; }
     int RecordCount() const;
-    int FieldCount() const;
+    int FieldCount() const { return m_active ? static_cast<int>(m_fields.size()) : 0; }
     int HeaderLength() const;
     int RecordLength() const;
 
@@ -99,7 +108,9 @@ public:
     // Writes a new empty table at TableName (replacing any file there) from the
     // field definitions, then opens it.
     void CreateTable();
-    // Opens TableName and reads record 1 when there is one.
+    // Opens TableName and reads record 1 when there is one. A file that cannot
+    // be opened for reading and writing is refused with the reason: missing,
+    // a folder, no access, a read-only disk, or in use by another program.
     void Open();
     // Closes the file and forgets the field list; a pending change is lost.
     void Close();
@@ -146,9 +157,14 @@ public:
     void EmptyTable();
     // Cuts the file to header + records + end byte, by way of "~~Zezo~~.tmp"
     // in the current working folder, and reopens the table.
+    // A failure of any of these three before the file is replaced leaves the
+    // table open, shared again when it was shared, with its records intact and
+    // no temporary file behind.
     void RewriteTable();
 
 private:
+    class SoleUse;
+
     struct Field
     {
         QByteArray descriptor;  // the 32 bytes as on disk
@@ -158,20 +174,29 @@ private:
         char type = 0;
     };
 
-    void readHeader();
+    void readHeader(qint64 fileSize);
     void readRecord();
     void writeRecord();
     void writeHeader();
     void writeDbfDate();
     void writePending();
     void setCount(int count);
-    void claimSoleUse();
     void writeEof(qint64 at, const QString& failure);
     void checkRecords(const char* operation) const;
     void closeFile();
-    const Field& field(int field, const char* operation) const;
-    QString formatNumber(const Field& f, const QString& value, int fieldNo) const;
-    QString formatDate(const QString& value, int fieldNo) const;
+    const Field& field(int field, const char* operation) const
+    {
+        if (field <= 0 || field > FieldCount()) [[unlikely]]
+            throwFieldNumber(field, operation);
+        return m_fields[field - 1];
+    }
+    [[noreturn]] static void throwFieldNumber(int field, const char* operation);
+    void storeNumber(const Field& f, QStringView value, int fieldNo);
+    void storeDate(const Field& f, QStringView value, int fieldNo);
+    void storeText(const Field& f, const QByteArray& bytes, int fieldNo);
+    [[noreturn]] void throwDataError(int fieldNo) const;
+    [[noreturn]] void throwSizeError(int fieldNo) const;
+    bool oem() const;
     qint64 recordPos(int recNo) const;
 
     QString m_tableName;
@@ -183,9 +208,13 @@ private:
     bool m_modified = false;
     int m_recNo = 0;
     int m_fd = -1;
+    bool m_soleUse = false;  // a shared table held exclusively for the moment
     QByteArray m_header;  // 32-byte header image, the record count included
     QVector<Field> m_fields;  // definitions before CreateTable, the file's after Open
-    QByteArray m_record;  // MaxRecordLength bytes
+    std::vector<char> m_record;  // MaxRecordLength bytes
+    bool m_recordUnread = false;  // the buffer holds no record: its read failed
+    int m_recordsInFile = 0;  // complete records the file holds, at most RecordCount
+    std::vector<char> m_io;  // scratch for writes of more than one record
 };
 
 }  // namespace dbf

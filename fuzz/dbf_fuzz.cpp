@@ -1,4 +1,4 @@
-// libFuzzer target: arbitrary bytes opened as a dBase table, every field of every record read and rewritten, then packed.
+// libFuzzer target: arbitrary bytes opened as a dBase table, every field of every record read and rewritten, then packed (or emptied when that fails).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,8 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     break;
                 table.Next();  // writes the record back: the file must stay readable
             }
-            table.Reopen();
         }
+    } catch (const dbf::ED&) {
+        // A torn table stops the reading at its cut; the writing side below
+        // must cope with it all the same.
+    }
+    try {
+        table.Reopen();
     } catch (const dbf::ED&) {
         return 0;
     }
@@ -94,6 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (table.IsDeleted())
                 std::abort();
         }
-    } catch (const dbf::ED&) { }
+    } catch (const dbf::ED&) {
+        // Whatever failed, the table is still open and can be emptied.
+        if (!table.Active())
+            std::abort();
+        try {
+            table.EmptyTable();
+            if (table.RecordCount() != 0)
+                std::abort();
+        } catch (const dbf::ED&) { }
+    }
     return 0;
 }

@@ -1,6 +1,11 @@
 // Shared helpers: field splitting, encodings, bounded texts, day serials, time stamps, Hex128, paths.
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
+#include <ctime>
+
+#include "common/clock.h"
 #include "common/dates.h"
 #include "common/errors.h"
 #include "common/hex128.h"
@@ -89,6 +94,36 @@ TEST(DaySerial, DayNumberAdvancesAtMidday)
     EXPECT_EQ(DayNumber(QDateTime(d, QTime(12, 0))), 45760 - 45393);
     EXPECT_EQ(DayNumber(QDateTime(d.addDays(1), QTime(12, 0))), 45762 - 45393);
     EXPECT_EQ(DayNumber(QDateTime(QDate(2024, 4, 11), QTime(8, 0))), 0);
+}
+
+// The kept date turns exactly at local midnight, also where a change to
+// summer time skips midnight (Sao Paulo, 4 November 2018, 00:00 -> 01:00),
+// and follows a clock that is set back.
+TEST(LocalDate, CacheTurnsAtLocalMidnightBothWays)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    for (const char* zone : {"UTC", "Europe/Moscow", "America/Sao_Paulo"}) {
+        SCOPED_TRACE(zone);
+        if (!QTimeZone(zone).isValid())
+            continue;
+        qputenv("TZ", zone);
+        tzset();
+        const QDate day(2018, 11, 4);
+        const qint64 midnight = day.startOfDay().toMSecsSinceEpoch();
+        LocalDateCache cache;
+        for (const qint64 offset : {-50000, -20000, -1, 0, 1, 30000, 0, -1, -59000, 0})
+            EXPECT_EQ(cache.dateAt(midnight + offset), offset < 0 ? day.addDays(-1) : day) << offset;
+        EXPECT_EQ(cache.dateAt(midnight + 86400000LL * 3),
+                  QDateTime::fromMSecsSinceEpoch(midnight + 86400000LL * 3).date());
+    }
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    tzset();
+    const QDate before = QDate::currentDate();
+    const QDate today = systemClock().today();
+    EXPECT_TRUE(today == before || today == QDate::currentDate());
 }
 
 TEST(TimeStamp, TwentyThreeCharacterScientificText)

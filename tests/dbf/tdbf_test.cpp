@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
+#include <csignal>
 #include <functional>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +130,11 @@ TEST(TdbfLayout, HeaderDateFollowsRecordWritesButNotAppend)
     clock.set(at(2026, 7, 8));
     t.Append();
     EXPECT_EQ(fileBytes(kTable).mid(1, 3), QByteArray("\x7d\x01\x02", 3));
+    // A pending change that Append writes on the way dates the header as any record write.
+    clock.set(at(2027, 9, 10));
+    t.SetFieldData(2, QStringLiteral("y"));
+    t.Append();
+    EXPECT_EQ(fileBytes(kTable).mid(1, 3), QByteArray("\x7f\x09\x0a", 3));
 }
 
 TEST(TdbfNavigation, AtLastRecordLoopVisitsEveryRecordOnce)
@@ -389,6 +399,63 @@ TEST(TdbfRecords, ChangesReachTheFileOnlyWhenWritten)
     EXPECT_EQ(t.GetFieldData(2), QStringLiteral("appended"));
 }
 
+// Append writes a pending change of the record before it together with the
+// new record; the file comes out the same as with a Post before every Append,
+// also when the pending change is on an earlier record.
+TEST(TdbfRecords, AppendedTablesHaveTheSameBytesHoweverTheRecordsArrive)
+{
+    const std::vector<std::vector<const char*>> rows = {
+        {"один", "1", "1.5", "45393.5", "01.02.03", "yes"},
+        {"два", "-2", "", "", "", "no"},
+        {"три", "3", "3", "3", "31.12.99", ""},
+        {"четыре", "44", "0.25", "1e3", "29.02.24", "true"},
+    };
+    auto fill = [&](TDBF& t, size_t row) {
+        for (size_t i = 0; i < rows[row].size(); ++i)
+            t.SetFieldData(static_cast<int>(i) + 1, QString::fromUtf8(rows[row][i]));
+    };
+    WorkDir wd;
+    common::FixedClock clock(at(2024, 3, 5));
+    auto build = [&](const QString& name, const std::function<void(TDBF&)>& steps) {
+        TDBF t;
+        t.SetClock(clock);
+        createTable(t, name, everyTypeFields());
+        steps(t);
+        t.Close();
+        return fileBytes(name);
+    };
+    const QByteArray posted = build(QStringLiteral("posted.dbf"), [&](TDBF& t) {
+        for (size_t r = 0; r < rows.size(); ++r) {
+            t.Append();
+            fill(t, r);
+            t.Post();
+        }
+    });
+    const QByteArray carried = build(QStringLiteral("carried.dbf"), [&](TDBF& t) {
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (r == 3) {
+                t.GoToRecord(1);
+                fill(t, 0);  // pending on record 1 when Append comes
+            }
+            t.Append();
+            fill(t, r);
+        }
+        t.Post();
+    });
+    const QByteArray blanksFirst = build(QStringLiteral("blanks.dbf"), [&](TDBF& t) {
+        for (size_t r = 0; r < rows.size(); ++r)
+            t.Append();
+        for (size_t r = 0; r < rows.size(); ++r) {
+            t.GoToRecord(static_cast<int>(r) + 1);
+            fill(t, r);
+        }
+        t.First();
+    });
+    ASSERT_EQ(posted.size(), 32 * 7 + 1 + 4 * 58 + 1);
+    EXPECT_EQ(carried, posted);
+    EXPECT_EQ(blanksFirst, posted);
+}
+
 TEST(TdbfRecords, PendingChangeOnAnEmptyTableNeverReachesTheHeader)
 {
     WorkDir wd;
@@ -458,6 +525,120 @@ TEST(TdbfPack, KeepsLiveRecordsInOrder)
         }
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("~~Zezo~~.tmp")));
     }
+}
+
+// A pack or rewrite that fails part way leaves the table open, held as it was
+// held before (another reader may open it again, an exclusive opener still
+// may not), with its live records intact, and no temporary file behind. The
+// failures are real: a file size limit stops the writes, or a folder sits
+// where the temporary file should go.
+TEST(TdbfPack, FailuresGiveTheTableBackWhole)
+{
+    const QString tmp = QStringLiteral("~~Zezo~~.tmp");
+    const struct
+    {
+        const char* what;
+        bool exclusive;
+        bool rewriteOnly;
+        bool folderInTheWay;
+        const char* message;
+    } cases[] = {
+        {"pack stopped in its pass", false, false, false, "WriteRecord: Ошибка сохранения записи"},
+        {"pack of an exclusive table", true, false, false, "WriteRecord: Ошибка сохранения записи"},
+        {"copy to the temporary file stopped", false, true, false, "RewriteTable: Ошибка при перезаписи файла"},
+        {"temporary name taken by a folder", false, false, true, "RewriteTable: Ошибка при перезаписи файла"},
+    };
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkDir wd;
+        {
+            TDBF t;
+            numberedTable(t, 6);
+            for (int deleted : {2, 4}) {
+                t.GoToRecord(deleted);
+                t.SetDeleted(true);
+            }
+        }
+        if (c.folderInTheWay)
+            wd.makeDirs({tmp + QStringLiteral("/keep")});
+        TDBF a;
+        a.SetTableName(kTable);
+        a.SetExclusive(c.exclusive);
+        a.Open();
+        const qint64 size = fileBytes(kTable).size();
+
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit half = old;
+        half.rlim_cur = static_cast<rlim_t>(size / 2);
+        if (!c.folderInTheWay)
+            setrlimit(RLIMIT_FSIZE, &half);
+        const QString error = errorOf([&] { c.rewriteOnly ? a.RewriteTable() : a.PackTable(); });
+        setrlimit(RLIMIT_FSIZE, &old);
+
+        EXPECT_EQ(error, QString::fromUtf8(c.message));
+        EXPECT_TRUE(a.Active());
+        EXPECT_EQ(QFileInfo(tmp).isDir(), c.folderInTheWay);
+        EXPECT_EQ(QFileInfo::exists(tmp), c.folderInTheWay);
+        TDBF b;
+        b.SetTableName(kTable);
+        if (c.exclusive) {
+            EXPECT_NE(errorOf([&] { b.Open(); }), QStringLiteral("<no error>"));
+            a.Close();
+        }
+        b.Open();
+        std::vector<int> live;
+        for (int r = 1; r <= b.RecordCount(); ++r) {
+            b.GoToRecord(r);
+            if (!b.IsDeleted())
+                live.push_back(b.GetFieldData(1).toInt());
+        }
+        EXPECT_EQ(live, std::vector<int>({1, 3, 5, 6}));
+        if (c.exclusive)
+            continue;
+        TDBF exclusive;
+        exclusive.SetTableName(kTable);
+        exclusive.SetExclusive(true);
+        EXPECT_NE(errorOf([&] { exclusive.Open(); }), QStringLiteral("<no error>"));
+        b.Close();
+
+        // Once the cause is gone the pack goes through.
+        if (c.folderInTheWay)
+            QDir(tmp).removeRecursively();
+        a.PackTable();
+        EXPECT_EQ(idsInOrder(a), std::vector<int>({1, 3, 5, 6}));
+        EXPECT_EQ(fileBytes(kTable).size(), a.HeaderLength() + 4 * a.RecordLength() + 1);
+        EXPECT_FALSE(QFileInfo::exists(tmp));
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+}
+
+// With the table on another file system than the working folder, the
+// temporary file cannot be renamed over it; the table is cut in place instead.
+TEST(TdbfPack, TableOnAnotherFileSystem)
+{
+    WorkDir wd;
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/tdbf_XXXXXX"));
+    struct stat here
+    {
+    }, there{};
+    if (!elsewhere.isValid() || ::stat(".", &here) != 0
+        || ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system (/dev/shm) to put the table on";
+    const QString name = elsewhere.filePath(QStringLiteral("t.dbf"));
+    TDBF t;
+    numberedTable(t, 5, name);
+    for (int deleted : {1, 3}) {
+        t.GoToRecord(deleted);
+        t.SetDeleted(true);
+    }
+    t.PackTable();
+    EXPECT_EQ(idsInOrder(t), std::vector<int>({2, 4, 5}));
+    const QByteArray b = fileBytes(name);
+    EXPECT_EQ(b.size(), t.HeaderLength() + 3 * t.RecordLength() + 1);
+    EXPECT_EQ(b.back(), '\x1A');
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("~~Zezo~~.tmp")));
 }
 
 TEST(TdbfPack, PendingChangeIsKept)
@@ -575,6 +756,10 @@ TEST(TdbfCreateOpen, ErrorsOfTheLifecycle)
     wide.SetTableName(QStringLiteral("w.dbf"));
     for (int i = 0; i < 16; ++i)
         wide.AddFieldDefs(QStringLiteral("c%1").arg(i), ftCharacter, 250, 0);  // 4001 bytes
+    TDBF many;
+    many.SetTableName(QStringLiteral("many.dbf"));
+    for (int i = 0; i <= MaxFieldCount; ++i)  // one too many for a 16-bit header length
+        many.AddFieldDefs(QStringLiteral("f%1").arg(i), ftLogical, 1, 0);
     TDBF noFolder;
     noFolder.SetTableName(QStringLiteral("nofolder/t.dbf"));
     noFolder.AddFieldDefs(QStringLiteral("a"), ftLogical, 1, 0);
@@ -587,6 +772,9 @@ TEST(TdbfCreateOpen, ErrorsOfTheLifecycle)
     EXPECT_EQ(errorOf([&] { noName.CreateTable(); }), QStringLiteral("CreateTable: Необходимо указать имя файла"));
     EXPECT_EQ(errorOf([&] { noFields.CreateTable(); }), QStringLiteral("CreateTable: Не заданы описания полей"));
     EXPECT_EQ(errorOf([&] { wide.CreateTable(); }), QStringLiteral("CreateTable: Длина записи больше 4000 байт"));
+    EXPECT_EQ(errorOf([&] { many.CreateTable(); }),
+              QStringLiteral("CreateTable: Слишком много полей: 2047, допустимо не больше 2046"));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("many.dbf")));
     EXPECT_EQ(errorOf([&] { noFolder.CreateTable(); }),
               QStringLiteral("CreateTable: Ошибка создания файла nofolder/t.dbf"));
     EXPECT_EQ(errorOf([&] { missing.Open(); }), QStringLiteral("Open: Не найден файл missing.dbf"));
@@ -600,6 +788,68 @@ TEST(TdbfCreateOpen, ErrorsOfTheLifecycle)
     open.CreateTable();
     EXPECT_EQ(open.RecordCount(), 0);
     EXPECT_EQ(open.FieldCount(), 1);
+}
+
+TEST(TdbfCreateOpen, MostFieldsFitTheHeader)
+{
+    WorkDir wd;
+    TDBF t;
+    t.SetTableName(kTable);
+    for (int i = 1; i <= MaxFieldCount; ++i)
+        t.AddFieldDefs(QStringLiteral("f%1").arg(i), ftLogical, 1, 0);
+    t.CreateTable();
+    EXPECT_EQ(t.HeaderLength(), 32 * 2047 + 1);
+    t.Append();
+    t.SetFieldData(MaxFieldCount, QStringLiteral("yes"));
+    t.Post();
+    t.Reopen();
+    EXPECT_EQ(t.FieldCount(), MaxFieldCount);
+    EXPECT_EQ(t.FieldName(MaxFieldCount), QStringLiteral("F2046"));
+    EXPECT_EQ(t.GetFieldData(MaxFieldCount), QStringLiteral("True"));
+}
+
+// Files that cannot be opened for reading and writing are refused with the
+// reason, not blamed on another program; the table stays closed.
+TEST(TdbfCreateOpen, OpenSaysWhyAFileCannotBeOpened)
+{
+    WorkDir wd;
+    wd.makeDirs({QStringLiteral("folder.dbf")});
+    wd.writeFile(QStringLiteral("plain.txt"), "x");
+    std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("folder.dbf"), QStringLiteral("Open: Вместо файла найдена папка folder.dbf")},
+        {QStringLiteral("nofolder/t.dbf"), QStringLiteral("Open: Не найден файл nofolder/t.dbf")},
+        {QStringLiteral("plain.txt/t.dbf"), QStringLiteral("Open: Не найден файл plain.txt/t.dbf")},
+        {QStringLiteral("dangling.dbf"), QStringLiteral("Open: Не найден файл dangling.dbf")},
+    };
+    QFile::link(QStringLiteral("gone.dbf"), QStringLiteral("dangling.dbf"));
+    // A kernel setting is read-only for everyone, root included.
+    const QString readOnly = QStringLiteral("/proc/sys/kernel/osrelease");
+    if (QFileInfo::exists(readOnly) && QFile::link(readOnly, QStringLiteral("kernel.dbf")))
+        cases.emplace_back(QStringLiteral("kernel.dbf"),
+                           QStringLiteral("Open: Нет прав на чтение и запись файла kernel.dbf"));
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        TDBF t;
+        t.SetTableName(name);
+        EXPECT_EQ(errorOf([&] { t.Open(); }), message);
+        EXPECT_FALSE(t.Active());
+    }
+}
+
+TEST(TdbfCreateOpen, ReadOnlyFileIsRefusedForWhatItIs)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root opens a file whatever its permissions say";
+    WorkDir wd;
+    {
+        TDBF t;
+        numberedTable(t, 1);
+    }
+    QFile::setPermissions(kTable, QFileDevice::ReadOwner);
+    TDBF t;
+    t.SetTableName(kTable);
+    EXPECT_EQ(errorOf([&] { t.Open(); }), QStringLiteral("Open: Нет прав на чтение и запись файла t.dbf"));
+    EXPECT_FALSE(t.Active());
 }
 
 TEST(TdbfLocking, ExclusiveKeepsEveryoneElseOut)
