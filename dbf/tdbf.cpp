@@ -728,7 +728,7 @@ void TDBF::ScanRecords(const std::function<void(int recNo, const char* record)>&
     }
 }
 
-QString TDBF::GetFieldData(int n) const { return FieldData(m_record.constData(), n); }
+QString TDBF::GetFieldData(int n) const { return FieldData(m_record.data(), n); }
 
 QString TDBF::FieldData(const char* record, int n) const
 {
