@@ -27,6 +27,9 @@
 #include "platform/keystate.h"
 #include "platform/runmarker.h"
 #include "platform/sound.h"
+#include "views/daystats.h"
+#include "views/diary.h"
+#include "views/ui/chartstab.h"
 
 static void initResources() { Q_INIT_RESOURCE(norvane); }
 
@@ -73,6 +76,8 @@ TMainForm::TMainForm(const Options& options, QWidget* parent)
     }
     m_runMarker = std::make_unique<platform::RunMarker>(*m_options.atoms);
     m_kb = std::make_unique<knowledge::KnowledgeBase>(m_clock);
+    m_dayStats = std::make_unique<views::DayStatistics>(m_clock);
+    m_diary = std::make_unique<views::Diary>(*m_dayStats, m_clock);
     m_keys = new platform::KeyState(this);
 
     buildMenus();
@@ -175,9 +180,16 @@ void TMainForm::buildTabs()
     }
     sheet(3)->layout()->addWidget(pendingPage(QStringLiteral("Чат")));
     sheet(4)->layout()->addWidget(pendingPage(QStringLiteral("Транзакции")));
-    sheet(5)->layout()->addWidget(pendingPage(QStringLiteral("Графики")));
+    m_chartsTab = new views_ui::ChartsTab(*m_dayStats, *m_diary, sheet(5));
+    sheet(5)->layout()->setContentsMargins(0, 0, 0, 0);
+    sheet(5)->layout()->addWidget(m_chartsTab);
+    connect(m_dayStats.get(), &views::DayStatistics::dayChanged, this, [this](int dayNumber) {
+        m_shell.DayNumber = dayNumber;
+        updateCaption();
+    });
     m_console = new ConsoleTab(m_clock, sheet(6));
     sheet(6)->layout()->addWidget(m_console);
+    connect(m_chartsTab, &views_ui::ChartsTab::notice, m_console, &ConsoleTab::appendLine);
     connect(m_console, &ConsoleTab::exitRequested, this, &QWidget::close, Qt::QueuedConnection);
     connect(m_knowledgeTab, &knowledge_ui::KnowledgeTab::logIB, m_console->LogIBs, &QPlainTextEdit::appendPlainText);
 
@@ -206,9 +218,14 @@ void TMainForm::buildTimers()
         t->setProperty("enabledAtStart", d.enabled);
         m_timers.push_back(t);
     }
-    connect(timer(QStringLiteral("BaseTimer")), &QTimer::timeout, this, common::guarded(this, &TMainForm::BaseTimerTimer));
+    connect(timer(QStringLiteral("BaseTimer")), &QTimer::timeout, this,
+            common::guarded(this, &TMainForm::BaseTimerTimer));
     connect(timer(QStringLiteral("Timer3")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer3Timer));
     connect(timer(QStringLiteral("Timer2")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer2Timer));
+    connect(timer(QStringLiteral("Timer4")), &QTimer::timeout, this,
+            common::guarded([this] { m_chartsTab->Timer4Timer(); }));
+    connect(timer(QStringLiteral("CTQ_timer")), &QTimer::timeout, this,
+            common::guarded([this] { m_chartsTab->quantumTick(); }));
 }
 
 QTimer* TMainForm::timer(const QString& name) const
@@ -254,6 +271,7 @@ void TMainForm::declareStartup()
     Sequence& s = m_startup;
     s.declare(1, QStringLiteral("map view set-up"));
     s.declare(2, QStringLiteral("calendar time scale"));
+    s.add(2, [this] { m_chartsTab->DrawTimeScale(); });
     s.declare(3, QStringLiteral("chat channel selectors"));
     s.declare(4, QStringLiteral("run marker"));
     s.add(4, [this] { m_runMarker->publish(); });
@@ -276,6 +294,7 @@ void TMainForm::declareStartup()
         m_quantumOfDay = common::quantumOfDay(now);
     });
     s.declare(11, QStringLiteral("chart settings"));
+    s.add(11, [this] { m_chartsTab->setInitialChartSettings(); });
     s.declare(12, QStringLiteral("minimise routing"));  // changeEvent catches every minimise
     s.declare(13, QStringLiteral("version text"));
     s.add(13, [this] { m_console->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(kVersionText); });
@@ -299,6 +318,7 @@ void TMainForm::declareStartup()
     });
     s.declare(19, QStringLiteral("grid headers and widths"));
     s.add(19, [this] { m_knowledgeTab->setupGrids(); });
+    s.add(19, [this] { m_chartsTab->setupGrids(); });
     s.declare(20, QStringLiteral("nickname"));
     s.add(20, [this] { m_identity.Nickname = QStringLiteral("0000000000000001"); });
     s.declare(21, QStringLiteral("console greeting"));
@@ -308,6 +328,8 @@ void TMainForm::declareStartup()
     s.declare(24, QStringLiteral("data loaders"));
     s.add(24, [this] {
         m_knowledgeTab->loadCategoryCaptions();
+        // A day file that fails is reported and start-up goes on with the knowledge base.
+        common::runGuarded([this] { m_chartsTab->LoadDayStats(m_shell.DayNumber); });
         m_knowledgeTab->openTable();
         m_knowledgeTab->fillList();
     });
@@ -333,6 +355,7 @@ void TMainForm::declareShutdown()
             m_exitSaves.runAll([](const std::exception& e) { common::reportError(e); });
     });
     s.declare(5, QStringLiteral("close the tables"));
+    s.add(5, [this] { m_chartsTab->closeTables(); });
     s.add(5, [this] { m_knowledgeTab->closeTables(); });
 
     Sequence& saves = m_exitSaves;
@@ -340,7 +363,9 @@ void TMainForm::declareShutdown()
     saves.declare(2, QStringLiteral("hash statistics"));
     saves.declare(3, QStringLiteral("chat log"));
     saves.declare(4, QStringLiteral("day records export"));
+    saves.add(4, [this] { m_chartsTab->exportDays(); });
     saves.declare(5, QStringLiteral("blog files export"));
+    saves.add(5, [this] { m_chartsTab->exportBlogFiles(); });
     saves.declare(6, QStringLiteral("blocks.dat"));
 }
 

@@ -26,6 +26,14 @@ namespace knowledge_ui {
 class KnowledgeTab;
 }
 
+namespace views {
+class DayStatistics;
+class Diary;
+}  // namespace views
+namespace views_ui {
+class ChartsTab;
+}
+
 namespace platform {
 class GlobalAtoms;
 class KeyState;
@@ -81,6 +89,9 @@ public:
     ConsoleTab* console() const { return m_console; }
     knowledge::KnowledgeBase& knowledgeBase() { return *m_kb; }
     knowledge_ui::KnowledgeTab* knowledgeTab() const { return m_knowledgeTab; }
+    // Today's counters: the chat, infoblock, peer and mining modules advance them.
+    views::DayStatistics& dayStats() { return *m_dayStats; }
+    views_ui::ChartsTab* chartsTab() const { return m_chartsTab; }
     // The windows of the settings menu, created by the program entry after this one.
     void setMenuWindows(QDialog* dirEditForm, QDialog* parametrs, QDialog* autorization);
     TAboutF* about() const { return m_about; }
@@ -151,6 +162,9 @@ private:
 
     std::unique_ptr<knowledge::KnowledgeBase> m_kb;
     knowledge_ui::KnowledgeTab* m_knowledgeTab = nullptr;
+    std::unique_ptr<views::DayStatistics> m_dayStats;
+    std::unique_ptr<views::Diary> m_diary;
+    views_ui::ChartsTab* m_chartsTab = nullptr;
     ConsoleTab* m_console = nullptr;
     QPointer<QDialog> m_dirEditForm;
     QPointer<QDialog> m_parametrs;
