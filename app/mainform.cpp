@@ -218,8 +218,7 @@ void TMainForm::buildTimers()
         t->setProperty("enabledAtStart", d.enabled);
         m_timers.push_back(t);
     }
-    connect(timer(QStringLiteral("BaseTimer")), &QTimer::timeout, this,
-            common::guarded(this, &TMainForm::BaseTimerTimer));
+    connect(timer(QStringLiteral("BaseTimer")), &QTimer::timeout, this, common::guarded(this, &TMainForm::BaseTimerTimer));
     connect(timer(QStringLiteral("Timer3")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer3Timer));
     connect(timer(QStringLiteral("Timer2")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer2Timer));
     connect(timer(QStringLiteral("Timer4")), &QTimer::timeout, this,
