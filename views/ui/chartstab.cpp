@@ -44,7 +44,11 @@ ChartsTab::ChartsTab(views::DayStatistics& days, views::Diary& diary, QWidget* p
     lay->addWidget(split);
 
     connect(PageControl12, &QTabWidget::currentChanged, this, common::guarded(this, &ChartsTab::pageChanged));
-    connect(m_timeScale, &TimeScaleView::daySelected, this, common::guarded(this, &ChartsTab::ShowDiaryDay));
+    // A day's click is there to read that day's diary.
+    connect(m_timeScale, &TimeScaleView::daySelected, this, common::guarded([this](int dayIndex) {
+                ShowDiaryDay(dayIndex);
+                PageControl12->setCurrentWidget(m_diaryPage);
+            }));
     connect(m_diaryPage, &DiaryPage::saved, this, common::guarded([this] {
                 m_timeScale->DrawTimeScale();
                 m_chartPage->refreshToday();
