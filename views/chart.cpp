@@ -155,9 +155,9 @@ ChartData computeDailyChart(const DayStats& stats, int32_t dayNumber, const Char
         return d;  // no room for a plot
 
     // Every line of the range would merge into a grey block on a tall range: lines are
-    // thinned to 4 pixels apart and labels to 14, always on the range's own steps.
+    // thinned to 6 pixels apart and labels to 14, always on the range's own steps.
     const double spacing = double(d.H0 - ChartData::kLeft) / d.lineCount;
-    const int64_t lineStride = strideFor(spacing, 4.0, 1);
+    const int64_t lineStride = strideFor(spacing, 6.0, 1);
     const int64_t labelStride = strideFor(spacing, 14.0, lineStride);
     for (int64_t i = 0; i <= d.lineCount; i += lineStride) {
         ChartGridLine line;

@@ -66,8 +66,8 @@ void BM_DrawDailyChart(benchmark::State& state)
     s.series = static_cast<views::ChartSeries>(state.range(0));
     QImage chart, labels;
     for (auto _ : state) {
-        const views::ChartData d = views::computeDailyChart(days.stats(), days.dayNumber(), s, QSize(1000, 520),
-                                                           kNow.date());
+        const views::ChartData d =
+            views::computeDailyChart(days.stats(), days.dayNumber(), s, QSize(1000, 520), kNow.date());
         views_draw::paintDailyChart(d, chart, labels);
         benchmark::DoNotOptimize(chart.constBits());
     }
@@ -83,8 +83,7 @@ void BM_DrawTimeScale(benchmark::State& state)
     s.mode = static_cast<views::ScaleMode>(state.range(0));
     QImage image;
     for (auto _ : state) {
-        const views::TimeScaleLayout l =
-            views::computeTimeScale(s, 1200, 220, kNow, days.dayNumber(), &days.stats());
+        const views::TimeScaleLayout l = views::computeTimeScale(s, 1200, 220, kNow, days.dayNumber(), &days.stats());
         views_draw::paintTimeScale(l, image);
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -99,11 +98,10 @@ void BM_LoadAndDraw(benchmark::State& state)
     for (auto _ : state) {
         views::DayStatistics days(f.clock);
         days.LoadDayStats(common::DayNumber(kNow));
-        views_draw::paintTimeScale(
-            views::computeTimeScale({}, 1200, 220, kNow, days.dayNumber(), &days.stats()), scale);
+        views_draw::paintTimeScale(views::computeTimeScale({}, 1200, 220, kNow, days.dayNumber(), &days.stats()),
+                                   scale);
         views_draw::paintDailyChart(
-            views::computeDailyChart(days.stats(), days.dayNumber(), {}, QSize(1000, 520), kNow.date()), chart,
-            labels);
+            views::computeDailyChart(days.stats(), days.dayNumber(), {}, QSize(1000, 520), kNow.date()), chart, labels);
         benchmark::DoNotOptimize(chart.constBits());
     }
 }

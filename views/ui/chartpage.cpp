@@ -24,6 +24,7 @@ ChartPage::ChartPage(views::DayStatistics& days, QWidget* parent) : QWidget(pare
     setObjectName(QStringLiteral("ChartsPage"));
     buildUi();
     setInitialSettings();
+    setupGrids();
 }
 
 void ChartPage::buildUi()
@@ -67,10 +68,12 @@ void ChartPage::buildUi()
     m_todayModel = new TodayGridModel(
         m_days, [this] { return settings().unit; }, this);
     m_todayGrid = gridView(QStringLiteral("TodayGrid"), m_todayModel);
-    m_todayGrid->setFixedWidth(190);
+    m_todayGrid->setFixedWidth(210);
+    m_todayGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_dataModel = new PairListModel(QStringLiteral("Дата"), QStringLiteral("Значение"), this);
     m_dataColumn = gridView(QStringLiteral("DataColumnList"), m_dataModel);
     m_dataColumn->setFixedWidth(170);
+    m_dataColumn->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_dataColumn->hide();
 
     auto* plot = new QHBoxLayout;
@@ -107,10 +110,10 @@ void ChartPage::setInitialSettings()
 
 void ChartPage::setupGrids()
 {
-    m_todayGrid->setColumnWidth(0, 110);
-    m_todayGrid->horizontalHeader()->setStretchLastSection(true);
-    m_dataColumn->setColumnWidth(0, 70);
-    m_dataColumn->horizontalHeader()->setStretchLastSection(true);
+    for (QTableView* grid : {m_todayGrid, m_dataColumn}) {
+        grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    }
 }
 
 views::ChartSettings ChartPage::settings() const

@@ -96,9 +96,12 @@ DiaryPage::DiaryPage(views::Diary& diary, QWidget* parent) : QWidget(parent), m_
     split->addWidget(right);
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
+    split->setSizes({520, 760});
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
     lay->addWidget(split);
+
+    setupGrid();
 
     connect(Button14, &QPushButton::clicked, this, common::guarded([this] { SaveDiaryEntry(); }));
     connect(m_kilograms, &QLineEdit::textEdited, this, common::guarded([this] { kilogramsEdited(); }));
@@ -107,10 +110,11 @@ DiaryPage::DiaryPage(views::Diary& diary, QWidget* parent) : QWidget(parent), m_
 
 void DiaryPage::setupGrid()
 {
-    StringGrid15->setColumnWidth(0, 40);
-    StringGrid15->setColumnWidth(1, 120);
-    StringGrid15->setColumnWidth(2, std::max(60, StringGrid15->viewport()->width() - 200));
-    StringGrid15->setColumnWidth(3, 40);
+    // 40, 120, the rest and 40, each at least as wide as its header.
+    QHeaderView* header = StringGrid15->horizontalHeader();
+    for (const auto& [column, width] : {std::pair{0, 40}, {1, 120}, {3, 40}})
+        StringGrid15->setColumnWidth(column, std::max(width, header->sectionSizeHint(column)));
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
 QStringList DiaryPage::displayedLines() const
@@ -196,12 +200,6 @@ bool DiaryPage::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void DiaryPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    common::runGuarded([this] { setupGrid(); });
 }
 
 }  // namespace views_ui

@@ -65,6 +65,7 @@ TimeScaleView::TimeScaleView(views::DayStatistics& days, QWidget* parent) : QWid
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: black; }"));
     m_picture->setScrollBar(m_scroll->horizontalScrollBar());
+    m_scroll->viewport()->installEventFilter(this);
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
@@ -97,10 +98,9 @@ void TimeScaleView::DrawTimeScale()
     m_settings.mode = mode();
     m_settings.newEra = m_newEra->isChecked();
     m_settings.numbering = m_numbering->isChecked();
-    const QSize box = m_scroll->maximumViewportSize();
-    const int barHeight = m_scroll->horizontalScrollBar()->sizeHint().height();
-    m_layout = views::computeTimeScale(m_settings, box.width(), box.height() - barHeight, m_days.clock().now(),
-                                       m_days.dayNumber(), &m_days.stats());
+    const QSize box = m_scroll->viewport()->size();
+    m_layout = views::computeTimeScale(m_settings, box.width(), box.height(), m_days.clock().now(), m_days.dayNumber(),
+                                       &m_days.stats());
     views_draw::paintTimeScale(m_layout, m_picture->image());
     m_picture->resize(m_layout.size);
     m_picture->imageChanged();
@@ -126,13 +126,17 @@ void TimeScaleView::clickAt(QPoint pos)
     emit daySelected(k - (views::scale::kTodayCell - 1));
 }
 
-void TimeScaleView::resizeEvent(QResizeEvent* event)
+bool TimeScaleView::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    common::runGuarded([this, event] {
-        if (event->size().height() != event->oldSize().height() || mode() <= views::ScaleMode::Ctq)
-            DrawTimeScale();
-    });
+    // The picture is as high as the scroll box shows; the day modes are also as wide.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        common::runGuarded([this, resize] {
+            if (resize->size().height() != resize->oldSize().height() || mode() <= views::ScaleMode::Ctq)
+                DrawTimeScale();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace views_ui

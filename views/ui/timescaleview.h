@@ -43,7 +43,7 @@ signals:
     void daySelected(int dayIndex);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void modeChosen();
