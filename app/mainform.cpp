@@ -221,8 +221,10 @@ void TMainForm::buildTimers()
     connect(timer(QStringLiteral("BaseTimer")), &QTimer::timeout, this, common::guarded(this, &TMainForm::BaseTimerTimer));
     connect(timer(QStringLiteral("Timer3")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer3Timer));
     connect(timer(QStringLiteral("Timer2")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer2Timer));
-    connect(timer(QStringLiteral("Timer4")), &QTimer::timeout, this,
-            common::guarded([this] { m_chartsTab->Timer4Timer(); }));
+    connect(timer(QStringLiteral("Timer4")), &QTimer::timeout, this, common::guarded([this] {
+                emit minuteTick();
+                m_chartsTab->Timer4Timer();
+            }));
     connect(timer(QStringLiteral("CTQ_timer")), &QTimer::timeout, this,
             common::guarded([this] { m_chartsTab->quantumTick(); }));
 }

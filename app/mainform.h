@@ -118,6 +118,9 @@ public:
 signals:
     // Every base-timer tick, after BaseTick advanced (for the mining and chat modules).
     void baseTick(quint16 tick);
+    // Every minute tick (Timer4), before the charts sample the minute: the network
+    // module refreshes its node grids' ages here and reports the peers online to dayStats().
+    void minuteTick();
     // The tray item "Генерировать хеши" asks to switch generation on or off.
     void generationToggleRequested(bool on);
 

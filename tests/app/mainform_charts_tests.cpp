@@ -77,6 +77,19 @@ TEST_F(MainFormChartsTest, TheDayTurningRenewsTheCaption)
     EXPECT_TRUE(f->windowTitle().contains(QStringLiteral("день работы:1 ")));
 }
 
+TEST_F(MainFormChartsTest, TheMinuteTickLetsThePeersBeCountedThenSamples)
+{
+    auto f = make();
+    QObject::connect(f.get(), &TMainForm::minuteTick, f.get(), [&] { f->dayStats().setPeersOnline(3); });
+    f->dayStats().countFoundHashes(4);
+    QMetaObject::invokeMethod(f->timer(QStringLiteral("Timer4")), "timeout");
+    EXPECT_EQ(f->dayStats().today().PeersCount, 3);
+    EXPECT_EQ(f->dayStats().HashesLastMinute(), 4u);
+    EXPECT_EQ(f->dayStats().stats().minuteCursor(), 2);
+    QMetaObject::invokeMethod(f->timer(QStringLiteral("CTQ_timer")), "timeout");
+    EXPECT_EQ(f->dayStats().WorkSeconds(), 144);
+}
+
 TEST_F(MainFormChartsTest, MissingPersonalFolderIsReportedOnceAndStartGoesOn)
 {
     QDir(QStringLiteral("pdata")).removeRecursively();
