@@ -2,8 +2,6 @@
 #include "views/daystats.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "common/errors.h"
 #include "common/paths.h"
 #include "common/texts.h"
+#include "views/datafiles.h"
 
 namespace views {
 namespace {
@@ -170,15 +169,6 @@ uint16_t SampleRings::hashesAt(int position) const
     return m_hashes[static_cast<size_t>(position - 1)];
 }
 
-// --- files -----------------------------------------------------------------------
-
-void writeWholeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(common::dataPath(path));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw common::Error(QStringLiteral("Ошибка записи файла ") + path + QStringLiteral(": ") + f.errorString());
-}
-
 // --- DayStatistics ---------------------------------------------------------------
 
 DayStatistics::DayStatistics(const common::Clock& clock, QObject* parent) : QObject(parent), m_clock(clock)
@@ -253,15 +243,8 @@ void DayStatistics::writeDayCounts(const DayRecord& r)
 
 void DayStatistics::openOrCreateTable()
 {
-    if (m_table.Active())
+    if (!views::openOrCreateTable(m_table, tablePath(), &defineFields))
         return;
-    m_table.SetTableName(tablePath());
-    if (QFileInfo::exists(tablePath())) {
-        m_table.Open();
-        return;
-    }
-    defineFields(m_table);
-    m_table.CreateTable();
     m_table.Append();
     m_table.SetFieldData(fDay, QString::number(m_dayNumber));
     for (int f = fVes; f <= fTimeWork; ++f)
@@ -270,36 +253,20 @@ void DayStatistics::openOrCreateTable()
     m_table.Post();
 }
 
-int32_t DayStatistics::readInt(int field, bool* ok)
-{
-    const QString text = m_table.GetFieldData(field);
-    bool good = true;
-    double v = 0;
-    if (!text.isEmpty()) {  // a blank number is zero
-        v = text.toDouble(&good);
-        good = good && std::isfinite(v);
-    }
-    if (ok)
-        *ok = good;
-    return good ? static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0)) : 0;
-}
-
 bool DayStatistics::readRecordInto(DayRecord& r)
 {
     bool allGood = true;
     bool ok = true;
     const QString ves = m_table.GetFieldData(fVes);
-    double weight = ves.isEmpty() ? 0.0 : ves.toDouble(&ok);
-    if (!ok || !std::isfinite(weight) || weight < 0) {
-        weight = 0;
+    const std::optional<double> weight = ves.isEmpty() ? std::optional<double>(0.0) : numberOf(ves);
+    if (!weight || *weight < 0)
         allGood = false;
-    }
-    r.Weight = weight;
-    r.Waist = static_cast<uint16_t>(std::clamp(readInt(fTalia, &ok), 0, 65535));
+    r.Weight = weight && *weight > 0 ? *weight : 0.0;
+    r.Waist = static_cast<uint16_t>(std::clamp(intField(m_table, fTalia, &ok), 0, 65535));
     allGood = allGood && ok;
     int32_t* counters[] = {&r.ChatMessages, &r.IBCounter, &r.PeersCount, &r.HashsCount, &r.TimeWork};
     for (int f = fChatMessages; f <= fTimeWork; ++f) {
-        *counters[f - fChatMessages] = std::max(0, readInt(f, &ok));
+        *counters[f - fChatMessages] = std::max(0, intField(m_table, f, &ok));
         allGood = allGood && ok;
     }
     return allGood;
@@ -311,7 +278,7 @@ bool DayStatistics::lastRecordIsToday()
         return false;
     m_table.Last();
     bool ok = false;
-    const int32_t day = readInt(fDay, &ok);
+    const int32_t day = intField(m_table, fDay, &ok);
     return ok && day == m_dayNumber;
 }
 
@@ -357,7 +324,7 @@ void DayStatistics::walkTable()
     int c = 1;
     while (c <= DayStats::kLast) {
         bool ok = false;
-        const int32_t d = readInt(fDay, &ok);
+        const int32_t d = intField(m_table, fDay, &ok);
         const int64_t i = int64_t(m_dayNumber) - d + 1;
         if (!ok || i < c) {
             // A day already filled (a second record of it, or records out of order), a day
@@ -409,7 +376,7 @@ void DayStatistics::SaveToday()
     if (!append) {
         m_table.Last();
         bool ok = false;
-        const int32_t day = readInt(fDay, &ok);
+        const int32_t day = intField(m_table, fDay, &ok);
         // The table's first record is never today's: a first start appends beside it.
         append = m_table.RecNo() == 1 || !ok || day != m_dayNumber;
     }

@@ -192,7 +192,6 @@ private:
     bool lastRecordIsToday();
     void walkTable();
     bool readRecordInto(DayRecord& r);
-    int32_t readInt(int field, bool* ok = nullptr);
     void setNumber(int field, double value, int decimals = 0);
     void goToToday();
     void changed();
@@ -209,9 +208,5 @@ private:
     uint32_t m_hashesLastMinute = 0;
     bool m_loaded = false;
 };
-
-// Writes a whole file through a temporary that replaces it, so a failed write never
-// leaves half a file. Raises common::Error naming the file.
-void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace views

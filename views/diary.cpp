@@ -1,7 +1,6 @@
 // The personal diary and the blog files.
 #include "views/diary.h"
 
-#include <QFileInfo>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "common/errors.h"
 #include "common/paths.h"
 #include "common/texts.h"
+#include "views/datafiles.h"
 #include "views/daystats.h"
 
 namespace views {
@@ -23,28 +23,15 @@ constexpr int kLargestNumber = 9999;  // the four-digit number fields
 
 const QString kPostBreak = QStringLiteral("\n\r");
 
-std::optional<double> number(const QString& text)
+// The weight edits' conversion: empty for empty input, nothing for text that is no number.
+std::optional<QString> convertWeight(const QString& text, double factor)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    if (text.trimmed().isEmpty())
+        return QString();
+    const std::optional<double> v = numberOf(text);
+    if (!v)
         return std::nullopt;
-    return v;
-}
-
-void openOrCreate(dbf::TDBF& t, const QString& path, void (*define)(dbf::TDBF&))
-{
-    if (t.Active())
-        return;
-    t.SetTableName(path);
-    if (QFileInfo::exists(path)) {
-        t.Open();
-        return;
-    }
-    define(t);
-    t.CreateTable();
+    return QString::asprintf("%4.2f", *v * factor);
 }
 
 }  // namespace
@@ -104,8 +91,8 @@ void Diary::definePostFields(dbf::TDBF& t)
 
 void Diary::OpenDiaryTables()
 {
-    openOrCreate(m_entries, entriesPath(), &defineEntryFields);
-    openOrCreate(m_posts, postsPath(), &definePostFields);
+    openOrCreateTable(m_entries, entriesPath(), &defineEntryFields);
+    openOrCreateTable(m_posts, postsPath(), &definePostFields);
 }
 
 void Diary::closeTables()
@@ -116,18 +103,10 @@ void Diary::closeTables()
         m_posts.Close();
 }
 
-int Diary::readInt(dbf::TDBF& t, int field, bool* ok) const
-{
-    const std::optional<double> v = number(t.GetFieldData(field));
-    if (ok)
-        *ok = v.has_value();
-    return v ? static_cast<int>(std::clamp(*v, -2147483648.0, 2147483647.0)) : 0;
-}
-
 QString Diary::checkInput(const DiaryInput& input)
 {
     if (!input.pounds.trimmed().isEmpty()) {
-        const std::optional<double> w = number(input.pounds);
+        const std::optional<double> w = numberOf(input.pounds);
         if (!w || *w <= 0 || *w >= 10000)
             return QStringLiteral("Вес не сохранён: в поле «Фунты» нужно число больше 0 и меньше 10000");
     }
@@ -177,13 +156,13 @@ int Diary::SaveDiaryEntry(const DiaryInput& input)
     if (m_entries.RecordCount() > 0) {
         m_entries.Last();
         bool ok = false;
-        const int last = readInt(m_entries, fID, &ok);
+        const int last = intField(m_entries, fID, &ok);
         id = ok && last > 0 ? last + 1 : m_entries.RecordCount() + 1;
     }
     if (id > kLargestNumber || firstPost + posts.size() - 1 > kLargestNumber)
         throw common::Error(QStringLiteral("Дневник заполнен: номера записей и постов не помещаются в таблицы"));
 
-    if (const std::optional<double> w = number(input.pounds); w && !input.pounds.trimmed().isEmpty())
+    if (const std::optional<double> w = numberOf(input.pounds); w && !input.pounds.trimmed().isEmpty())
         m_days.setTodayWeight(*w);
     if (!input.waist.trimmed().isEmpty())
         m_days.setTodayWaist(input.waist.trimmed().toInt());
@@ -227,29 +206,19 @@ QString Diary::entryTimeText(const QString& dateTimeCr)
 
 std::optional<QString> Diary::kilogramsToPounds(const QString& kilograms)
 {
-    if (kilograms.trimmed().isEmpty())
-        return QString();
-    const std::optional<double> v = number(kilograms);
-    if (!v)
-        return std::nullopt;
-    return QString::asprintf("%4.2f", *v / kPoundInKilograms);
+    return convertWeight(kilograms, 1.0 / kPoundInKilograms);
 }
 
 std::optional<QString> Diary::poundsToKilograms(const QString& pounds)
 {
-    if (pounds.trimmed().isEmpty())
-        return QString();
-    const std::optional<double> v = number(pounds);
-    if (!v)
-        return std::nullopt;
-    return QString::asprintf("%4.2f", *v * kPoundInKilograms);
+    return convertWeight(pounds, kPoundInKilograms);
 }
 
 bool Diary::findNewestUpTo(int32_t day)
 {
     m_entries.Last();
     for (;;) {
-        if (readInt(m_entries, fDayPost) <= day)
+        if (intField(m_entries, fDayPost) <= day)
             return true;
         if (m_entries.RecNo() <= 1)
             return false;
@@ -268,9 +237,9 @@ QString Diary::postText(int postNo)
 DiaryEntryRow Diary::readRow()
 {
     DiaryEntryRow row;
-    row.id = readInt(m_entries, fID);
+    row.id = intField(m_entries, fID);
     row.dateTime = entryTimeText(m_entries.GetFieldData(fDateTimeCr));
-    const int first = readInt(m_entries, fNPost1);
+    const int first = intField(m_entries, fNPost1);
     if (first != 0) {
         QString text = postText(first);
         text.replace(QLatin1Char('\n'), QStringLiteral("  "));
@@ -284,7 +253,7 @@ void Diary::appendView(QStringList& view)
 {
     view << entryTimeText(m_entries.GetFieldData(fDateTimeCr));
     for (int j = 0; j < kPostsPerEntry; ++j) {
-        const int postNo = readInt(m_entries, fNPost1 + j);
+        const int postNo = intField(m_entries, fNPost1 + j);
         if (postNo == 0)
             break;
         QString text = postText(postNo);

@@ -124,7 +124,6 @@ public:
     dbf::TDBF& posts() { return m_posts; }
 
 private:
-    int readInt(dbf::TDBF& t, int field, bool* ok = nullptr) const;
     bool findNewestUpTo(int32_t day);
     DiaryEntryRow readRow();
     void appendView(QStringList& view);

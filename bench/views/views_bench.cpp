@@ -46,6 +46,13 @@ struct TenYears
     ~TenYears() { QDir::setCurrent(previous); }
 };
 
+// The ten years loaded, as the pictures are drawn from them.
+struct TenYearsLoaded : TenYears
+{
+    views::DayStatistics days{clock};
+    TenYearsLoaded() { days.LoadDayStats(common::DayNumber(kNow)); }
+};
+
 void BM_LoadTenYears(benchmark::State& state)
 {
     TenYears f;
@@ -59,9 +66,8 @@ BENCHMARK(BM_LoadTenYears)->Unit(benchmark::kMillisecond);
 
 void BM_DrawDailyChart(benchmark::State& state)
 {
-    TenYears f;
-    views::DayStatistics days(f.clock);
-    days.LoadDayStats(common::DayNumber(kNow));
+    TenYearsLoaded f;
+    const views::DayStatistics& days = f.days;
     views::ChartSettings s;
     s.series = static_cast<views::ChartSeries>(state.range(0));
     QImage chart, labels;
@@ -76,9 +82,8 @@ BENCHMARK(BM_DrawDailyChart)->Arg(0)->Arg(4)->Arg(5)->Unit(benchmark::kMilliseco
 
 void BM_DrawTimeScale(benchmark::State& state)
 {
-    TenYears f;
-    views::DayStatistics days(f.clock);
-    days.LoadDayStats(common::DayNumber(kNow));
+    TenYearsLoaded f;
+    views::DayStatistics& days = f.days;
     views::TimeScaleSettings s;
     s.mode = static_cast<views::ScaleMode>(state.range(0));
     QImage image;
