@@ -91,6 +91,8 @@ public:
     knowledge_ui::KnowledgeTab* knowledgeTab() const { return m_knowledgeTab; }
     // Today's counters: the chat, infoblock, peer and mining modules advance them.
     views::DayStatistics& dayStats() { return *m_dayStats; }
+    // The diary; the chat's diary mode saves its entries here.
+    views::Diary& diary() { return *m_diary; }
     views_ui::ChartsTab* chartsTab() const { return m_chartsTab; }
     // The windows of the settings menu, created by the program entry after this one.
     void setMenuWindows(QDialog* dirEditForm, QDialog* parametrs, QDialog* autorization);

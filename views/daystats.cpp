@@ -408,7 +408,8 @@ void DayStatistics::saveDay()
 
 void DayStatistics::ExportDays() const
 {
-    if (m_dayNumber <= 0)
+    // Days that could not be read are not written over the last export.
+    if (!m_loaded || m_dayNumber <= 0)
         return;
     const int n = std::min<int>(m_dayNumber, DayStats::kLast);
     QByteArray bytes(n * DayRecord::kSize, '\0');

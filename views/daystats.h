@@ -139,7 +139,8 @@ public:
     void SaveToday();
     // Today into the day table and "daycounts.dat" (shutdown, and when the day turns).
     void saveDay();
-    // "daybase.dat": records 1..min(DayNumber, 512) with RecordNo and Day filled.
+    // "daybase.dat": records 1..min(DayNumber, 512) with RecordNo and Day filled;
+    // nothing when the days were not loaded.
     void ExportDays() const;
     void closeTable();
 
