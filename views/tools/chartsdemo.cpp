@@ -182,6 +182,15 @@ int main(int argc, char** argv)
     ok &= shoot(&tab, shots, "scale-months.png");
     tab.timeScale()->setMode(views::ScaleMode::Minutes);
     ok &= shoot(&tab, shots, "scale-minutes.png");
+    const std::pair<views::ScaleMode, const char*> others[] = {{views::ScaleMode::Ctq, "scale-ctq.png"},
+                                                               {views::ScaleMode::Hours, "scale-hours.png"},
+                                                               {views::ScaleMode::Weeks, "scale-weeks.png"},
+                                                               {views::ScaleMode::Years, "scale-years.png"},
+                                                               {views::ScaleMode::FiveYears, "scale-fiveyears.png"}};
+    for (const auto& [mode, file] : others) {
+        tab.timeScale()->setMode(mode);
+        ok &= shoot(tab.timeScale(), shots, file);
+    }
     tab.timeScale()->setMode(views::ScaleMode::Days);
     click(&tab, "NumberingBox");
     tab.PageControl12->setCurrentIndex(2);
