@@ -213,11 +213,12 @@ DayRecord DayStatistics::defaultDayCounts()
     return r;
 }
 
-DayRecord DayStatistics::readDayCounts()
+DayRecord DayStatistics::readDayCounts(bool& created)
 {
     const QString path = dayCountsPath();
     QFile f(path);
-    if (!f.exists()) {
+    created = !f.exists();
+    if (created) {
         const DayRecord r = defaultDayCounts();
         writeDayCounts(r);
         return r;
@@ -289,19 +290,21 @@ void DayStatistics::LoadDayStats(int32_t dayNumber)
     m_stats.resetSettings();
     m_stats.clearDays();
 
-    const DayRecord counts = readDayCounts();
+    bool created = false;
+    const DayRecord counts = readDayCounts(created);
     m_todayRecord = counts;
     openOrCreateTable();
 
     // Today starts from what is stored for today: the table's record (which also holds
     // the diary's weight and waist), else "daycounts.dat" when it is today's; a day
-    // that has neither starts at zero.
+    // that has neither starts at zero. The defaults of a new "daycounts.dat" are
+    // nobody's day.
     DayRecord today;
     if (lastRecordIsToday()) {
         if (!readRecordInto(today))
             emit notice(
                 QStringLiteral("В таблице %1 есть нечисловые значения за сегодня; они приняты за 0").arg(tablePath()));
-    } else if (counts.Day == dayNumber) {
+    } else if (!created && counts.Day == dayNumber) {
         today = counts;
         today.RecordNo = 0;
     }

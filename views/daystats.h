@@ -187,7 +187,7 @@ signals:
     void notice(const QString& text);
 
 private:
-    DayRecord readDayCounts();
+    DayRecord readDayCounts(bool& created);
     void writeDayCounts(const DayRecord& r);
     void openOrCreateTable();
     bool lastRecordIsToday();
