@@ -181,6 +181,24 @@ TEST_F(DayStatisticsTest, LaterStartsTheSameDayUpdateTheLastRecord)
     EXPECT_EQ(counts.ChatMessages, 2);
 }
 
+TEST_F(DayStatisticsTest, TodaysCountsComeFromDayCountsWhenTheTableLacksToday)
+{
+    writeDayTable({{dayNumber() - 1, qs("0"), 0, 8}});
+    DayRecord counts;
+    counts.Day = dayNumber();
+    counts.ChatMessages = 5;
+    wd.writeFile(QStringLiteral("pdata/daycounts.dat"), counts.toBytes());
+    auto d = start();
+    EXPECT_EQ(d->today().ChatMessages, 5);
+    EXPECT_EQ(d->stats()[2].ChatMessages, 8);
+    counts.Day = dayNumber() - 1;  // yesterday's counts are not today's
+    wd.writeFile(QStringLiteral("pdata/daycounts.dat"), counts.toBytes());
+    d->closeTable();
+    writeDayTable({{dayNumber() - 2, qs("0"), 0, 8}});
+    d = start();
+    EXPECT_EQ(d->today().ChatMessages, 0);
+}
+
 TEST_F(DayStatisticsTest, WalkClearsTheDaysOfAGapAndTheChartSkipsThem)
 {
     const int n = dayNumber();
