@@ -25,6 +25,9 @@
 #include "platform/keystate.h"
 #include "platform/runmarker.h"
 #include "platform/sound.h"
+#include "views/daystats.h"
+#include "views/diary.h"
+#include "views/ui/chartstab.h"
 
 static void initResources() { Q_INIT_RESOURCE(norvane); }
 
@@ -73,6 +76,8 @@ TMainForm::TMainForm(const Options& options, QWidget* parent)
     m_kb = std::make_unique<knowledge::KnowledgeBase>(m_clock);
     m_network = std::make_unique<net::Network>(*m_options.sound, m_identity, m_clock);
     m_network->setInfoblockTable(&m_kb->table());
+    m_dayStats = std::make_unique<views::DayStatistics>(m_clock);
+    m_diary = std::make_unique<views::Diary>(*m_dayStats, m_clock);
     m_keys = new platform::KeyState(this);
 
     buildMenus();
@@ -170,12 +175,19 @@ void TMainForm::buildTabs()
     connect(&m_network->transfers(), &net::TransferReceiver::infoblockStored, this,
             common::guarded([this] { m_kb->tableChanged(); }));
     sheet(4)->layout()->addWidget(pendingPage(QStringLiteral("Транзакции")));
-    sheet(5)->layout()->addWidget(pendingPage(QStringLiteral("Графики")));
+    m_chartsTab = new views_ui::ChartsTab(*m_dayStats, *m_diary, sheet(5));
+    sheet(5)->layout()->setContentsMargins(0, 0, 0, 0);
+    sheet(5)->layout()->addWidget(m_chartsTab);
+    connect(m_dayStats.get(), &views::DayStatistics::dayChanged, this, common::guarded([this](int dayNumber) {
+        m_shell.DayNumber = dayNumber;
+        updateCaption();
+    }));
     m_console = new ConsoleTab(m_clock, sheet(6));
     sheet(6)->layout()->addWidget(m_console);
     connect(m_console, &ConsoleTab::exitRequested, this, common::guarded([this] { close(); }), Qt::QueuedConnection);
     connect(m_knowledgeTab, &knowledge_ui::KnowledgeTab::logIB, m_console, &ConsoleTab::appendInfoblockLog);
     connect(&m_network->dispatcher(), &net::Dispatcher::buildText, m_console, &ConsoleTab::setBuildText);
+    connect(m_chartsTab, &views_ui::ChartsTab::notice, m_console, &ConsoleTab::appendLine);
 
     for (QAbstractButton* b : m_frameToggles)
         connect(b, &QAbstractButton::toggled, this, common::guarded([this](bool down) { setFrameVisible(down); }));
@@ -207,6 +219,12 @@ void TMainForm::buildTimers()
     connect(timer(QStringLiteral("Timer3")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer3Timer));
     connect(timer(QStringLiteral("Timer2")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer2Timer));
     m_network->connection().useTimer(timer(QStringLiteral("Timer4connect")));
+    connect(timer(QStringLiteral("Timer4")), &QTimer::timeout, this, common::guarded([this] {
+                emit minuteTick();
+                m_chartsTab->Timer4Timer();
+            }));
+    connect(timer(QStringLiteral("CTQ_timer")), &QTimer::timeout, this,
+            common::guarded([this] { m_chartsTab->quantumTick(); }));
 }
 
 QTimer* TMainForm::timer(const QString& name) const
@@ -252,6 +270,7 @@ void TMainForm::declareStartup()
     Sequence& s = m_startup;
     s.declare(1, QStringLiteral("map view set-up"));
     s.declare(2, QStringLiteral("calendar time scale"));
+    s.add(2, [this] { m_chartsTab->DrawTimeScale(); });
     s.declare(3, QStringLiteral("chat channel selectors"));
     s.declare(4, QStringLiteral("run marker"));
     s.add(4, [this] { m_runMarker->publish(); });
@@ -273,6 +292,7 @@ void TMainForm::declareStartup()
         m_quantumOfDay = common::quantumOfDay(now);
     });
     s.declare(11, QStringLiteral("chart settings"));
+    s.add(11, [this] { m_chartsTab->setInitialChartSettings(); });
     s.declare(12, QStringLiteral("minimise routing"));  // changeEvent catches every minimise
     s.declare(13, QStringLiteral("version text"));
     s.add(13, [this] { m_console->setVersionText(kVersionText); });
@@ -289,6 +309,7 @@ void TMainForm::declareStartup()
     });
     s.declare(19, QStringLiteral("grid headers and widths"));
     s.add(19, [this] { m_knowledgeTab->setupGrids(); });
+    s.add(19, [this] { m_chartsTab->setupGrids(); });
     s.declare(20, QStringLiteral("nickname"));
     s.add(20, [this] { m_identity.Nickname = QStringLiteral("0000000000000001"); });
     s.declare(21, QStringLiteral("console greeting"));
@@ -299,6 +320,8 @@ void TMainForm::declareStartup()
     s.declare(24, QStringLiteral("data loaders"));
     s.add(24, [this] {
         m_knowledgeTab->loadCategoryCaptions();
+        // A day file that fails is reported and start-up goes on with the knowledge base.
+        common::runGuarded([this] { m_chartsTab->LoadDayStats(m_shell.DayNumber); });
         m_knowledgeTab->openTable();
         m_knowledgeTab->fillList();
         m_network->chat().LoadChatLog();  // read again before the chat view is filled
@@ -326,6 +349,7 @@ void TMainForm::declareShutdown()
             m_exitSaves.runAll([](const std::exception& e) { common::reportError(e); });
     });
     s.declare(5, QStringLiteral("close the tables"));
+    s.add(5, [this] { m_chartsTab->closeTables(); });
     s.add(5, [this] { m_knowledgeTab->closeTables(); });
 
     Sequence& saves = m_exitSaves;
@@ -337,7 +361,9 @@ void TMainForm::declareShutdown()
         setWindowTitle(m_network->chat().ListChatLogs());
     });
     saves.declare(4, QStringLiteral("day records export"));
+    saves.add(4, [this] { m_chartsTab->exportDays(); });
     saves.declare(5, QStringLiteral("blog files export"));
+    saves.add(5, [this] { m_chartsTab->exportBlogFiles(); });
     saves.declare(6, QStringLiteral("blocks.dat"));
 }
 

@@ -33,6 +33,14 @@ namespace net_ui {
 class ChatTab;
 }
 
+namespace views {
+class DayStatistics;
+class Diary;
+}  // namespace views
+namespace views_ui {
+class ChartsTab;
+}
+
 namespace platform {
 class GlobalAtoms;
 class KeyState;
@@ -81,6 +89,11 @@ public:
         QDialog* autorization = nullptr;  // TAutorization
     };
     void setMenuWindows(const MenuWindows& windows);
+    // Today's counters: the chat, infoblock, peer and mining modules advance them.
+    views::DayStatistics& dayStats() { return *m_dayStats; }
+    // The diary; the chat's diary mode saves its entries here.
+    views::Diary& diary() { return *m_diary; }
+    views_ui::ChartsTab* chartsTab() const { return m_chartsTab; }
     QTimer* timer(const QString& name) const;
     const Sequence& startup() const { return m_startup; }
     platform::SoundOutput& sound() const { return *m_options.sound; }
@@ -104,6 +117,9 @@ public:
 signals:
     // Every base-timer tick, after BaseTick advanced (for the mining and chat modules).
     void baseTick(quint16 tick);
+    // Every minute tick (Timer4), before the charts sample the minute: the network
+    // module refreshes its node grids' ages here and reports the peers online to dayStats().
+    void minuteTick();
     // The tray item "Генерировать хеши" asks to switch generation on or off.
     void generationToggleRequested(bool on);
 
@@ -149,6 +165,9 @@ private:
     knowledge_ui::KnowledgeTab* m_knowledgeTab = nullptr;
     std::unique_ptr<net::Network> m_network;
     net_ui::ChatTab* m_chatTab = nullptr;
+    std::unique_ptr<views::DayStatistics> m_dayStats;
+    std::unique_ptr<views::Diary> m_diary;
+    views_ui::ChartsTab* m_chartsTab = nullptr;
     ConsoleTab* m_console = nullptr;
     QPointer<QDialog> m_dirEditForm;
     QPointer<QDialog> m_parametrs;
