@@ -172,8 +172,12 @@ void TMainForm::buildTabs()
     connect(&m_network->transfers(), &net::TransferReceiver::captionText, this, &QWidget::setWindowTitle);
     connect(&m_network->transfers(), &net::TransferReceiver::downloadLogLine, m_knowledgeTab->downloadLog(),
             &QPlainTextEdit::appendPlainText);
-    connect(&m_network->transfers(), &net::TransferReceiver::infoblockStored, this,
-            common::guarded([this] { m_kb->tableChanged(); }));
+    connect(&m_network->transfers(), &net::TransferReceiver::infoblockStored, this, common::guarded([this] {
+                m_kb->tableChanged();
+                m_dayStats->countInfoblock();
+            }));
+    connect(&m_network->chat(), &net::ChatStore::chatLineStored, this,
+            common::guarded([this] { m_dayStats->countChatLine(); }));
     sheet(4)->layout()->addWidget(pendingPage(QStringLiteral("Транзакции")));
     m_chartsTab = new views_ui::ChartsTab(*m_dayStats, *m_diary, sheet(5));
     sheet(5)->layout()->setContentsMargins(0, 0, 0, 0);
@@ -221,6 +225,9 @@ void TMainForm::buildTimers()
     m_network->connection().useTimer(timer(QStringLiteral("Timer4connect")));
     connect(timer(QStringLiteral("Timer4")), &QTimer::timeout, this, common::guarded([this] {
                 emit minuteTick();
+                // The peers check of the network: ages in the node grid, and the nodes online counted for today.
+                m_network->peers().RefreshNodeGrid();
+                m_dayStats->setPeersOnline(m_network->peers().NodeCount());
                 m_chartsTab->Timer4Timer();
             }));
     connect(timer(QStringLiteral("CTQ_timer")), &QTimer::timeout, this,

@@ -9,6 +9,7 @@
 #include "app/mainform.h"
 #include "common/guard.h"
 #include "dbf/tdbf.h"
+#include "net/network.h"
 #include "platform/runmarker.h"
 #include "tests/support/workdir.h"
 #include "views/daystats.h"
@@ -97,4 +98,15 @@ TEST_F(MainFormChartsTest, MissingPersonalFolderIsReportedOnceAndStartGoesOn)
     EXPECT_EQ(errors.size(), 1);
     EXPECT_FALSE(f->dayStats().loaded());
     EXPECT_TRUE(f->startup().completed().back() == 29);  // the steps after the loaders ran
+}
+
+TEST_F(MainFormChartsTest, ReceivedChatLinesAndInfoblocksCountIntoToday)
+{
+    auto f = make();
+    const views::DayRecord before = f->dayStats().today();
+    f->network().framer().feed("17\tMx\t1\t0\tpeer01\tВася\t0\tпривет\t18\tMx\t1\t0\tpeer01\tВася\t0\tещё\t");
+    f->network().framer().feed("infoblock#9#q1w2e3r4t5#4#0#1#1#nrv#Received#c#45393.5#45393.5#1#u#t#all#<p/>");
+    EXPECT_EQ(f->dayStats().today().ChatMessages, before.ChatMessages + 2);
+    EXPECT_EQ(f->dayStats().today().IBCounter, before.IBCounter + 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }

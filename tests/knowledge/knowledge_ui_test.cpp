@@ -82,8 +82,11 @@ QString cell(const QAbstractItemModel* m, int row, int column) { return m->index
 class TabTest : public ::testing::Test
 {
 protected:
-    void start(bool starterBase = true)
+    void start(bool starterBase = true, bool baseFolder = true)
     {
+        wd.copySkeleton();  // the folders the other tabs expect
+        if (!baseFolder)
+            QDir(QStringLiteral("base")).removeRecursively();
         if (starterBase)
             knowledge::buildStarterBase(testsupport::sourcePath(QStringLiteral("data/knowledge")), wd.path());
         app::TMainForm::Options o;
@@ -580,7 +583,7 @@ TEST_F(TabTest, RatingGridCountsClicksAndShadesByTheLargest)
 TEST_F(TabTest, AnUnopenableTableIsReportedOnceAndTheTabRunsOn)
 {
     // No "base/" folder: the table cannot be created.
-    start(false);
+    start(false, false);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(qs("baseib.dbf"))) << errors[0].toStdString();
     EXPECT_FALSE(kb->table().isOpen());
