@@ -85,12 +85,17 @@ ListFill InfoblockTable::list(const SectionLevels& selected)
     fill.hasRecords = true;
     const dbf::TDBF& t = *m_table;
     const bool all = selected[0] == QLatin1String("root");
-    m_table->ScanRecords([&](int recNo, const char* rec) {
-        if (dbf::TDBF::IsDeletedRecord(rec) || (!all && !belongsTo(selected, t.FieldData(rec, fDir))))
-            return;
-        fill.rows.push_back(ListRow{t.FieldData(rec, fName), t.FieldData(rec, fINIB), t.FieldData(rec, fDateTimeCr),
-                                    t.FieldData(rec, fDateTimeUpd), t.FieldData(rec, fID), recNo});
-    });
+    try {
+        m_table->ScanRecords([&](int recNo, const char* rec) {
+            if (dbf::TDBF::IsDeletedRecord(rec) || (!all && !belongsTo(selected, t.FieldData(rec, fDir))))
+                return;
+            fill.rows.push_back(ListRow{t.FieldData(rec, fName), t.FieldData(rec, fINIB),
+                                        t.FieldData(rec, fDateTimeCr), t.FieldData(rec, fDateTimeUpd),
+                                        t.FieldData(rec, fID), recNo});
+        });
+    } catch (const dbf::ED& e) {
+        fill.error = e.text();
+    }
     return fill;
 }
 

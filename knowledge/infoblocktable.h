@@ -54,6 +54,8 @@ struct ListFill
 {
     bool hasRecords = false;  // an empty table leaves the grid as it was
     std::vector<ListRow> rows;
+    // Why the scan stopped early (a torn table): the rows before the fault are kept.
+    QString error;
 };
 
 class InfoblockTable

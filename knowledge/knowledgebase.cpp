@@ -38,7 +38,11 @@ void KnowledgeBase::fillList()
         m_list.setRows({});
         return;
     }
-    m_list.setRows(m_table.list(m_levels).rows);
+    ListFill fill = m_table.list(m_levels);
+    m_list.setRows(std::move(fill.rows));
+    // A torn table still lists what it holds; the fault is reported once the list shows it.
+    if (!fill.error.isEmpty())
+        throw dbf::ED(fill.error);
 }
 
 void KnowledgeBase::tableChanged() { fillList(); }

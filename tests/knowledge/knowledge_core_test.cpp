@@ -614,6 +614,28 @@ TEST(InfoblockTable, ListFiltersBySectionAndNeverShowsDeleted)
     EXPECT_FALSE(t.markDeleted(99));
 }
 
+TEST(InfoblockTable, ATornTableListsTheRecordsItHoldsAndSaysWhereItBreaks)
+{
+    testsupport::WorkDir wd;
+    wd.makeDirs({QStringLiteral("base")});
+    {
+        InfoblockTable t;
+        t.openOrCreate();
+        for (const char* id : {"aaaaaaaaa1", "aaaaaaaaa2", "aaaaaaaaa3"})
+            t.append(record(id, "nrv", "Запись"));
+        t.close();
+    }
+    // Cut the file inside the third record, as a crash during a copy would.
+    QFile f(InfoblockTable::defaultPath());
+    ASSERT_TRUE(f.resize(f.size() - 400));
+
+    InfoblockTable t;
+    t.openOrCreate();
+    const ListFill fill = t.list(splitSection(qs("nrv")));
+    EXPECT_EQ(inibs(fill), (QStringList{qs("aaaaaaaaa1"), qs("aaaaaaaaa2")}));
+    EXPECT_TRUE(fill.error.contains(qs("Запись 3"))) << fill.error.toStdString();
+}
+
 TEST(InfoblockTable, DeleteAfterPackUsesTheCurrentRecordNumber)
 {
     testsupport::WorkDir wd;
