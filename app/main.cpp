@@ -12,6 +12,8 @@
 #include "app/shellstate.h"
 #include "app/windows.h"
 #include "knowledge/ui/direditform.h"
+#include "knowledge/ui/editsel.h"
+#include "knowledge/ui/knowledgetab.h"
 #include "knowledge/ui/selecho.h"
 #include "net/network.h"
 #include "platform/sound_alsa.h"
@@ -104,8 +106,7 @@ int main(int argc, char** argv)
     app::PendingWindow regForm(QStringLiteral("TRegForm"), QStringLiteral("Регистрация нового Аккаунта"),
                                QStringLiteral("Регистрация нового аккаунта."), &main);
     app::PendingWindow colorSelect(QStringLiteral("TColorSelect"), QString(), QStringLiteral("Выбор цвета."), &main);
-    app::PendingWindow editSel(QStringLiteral("TEditSel"), QStringLiteral("ВНИМАНИЕ"),
-                               QStringLiteral("Выйти из режима редактирования?"), &main);
+    knowledge_ui::TEditSel editSel(&main);
     app::PendingWindow autorization(QStringLiteral("TAutorization"), QStringLiteral("Приветствие"),
                                     QStringLiteral("Добро пожаловать в сеть NORVANE.\nВход выполнен как гость."),
                                     &main);
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
                                  QStringLiteral("Определение местонахождения."), &main);
 
     main.setMenuWindows(&dirEdit, &parametrs, &autorization);
+    main.knowledgeTab()->setEditWindows(&selEcho, &editSel);
     main.show();
     // The login window is non-modal and stays over the main window.
     autorization.setModal(false);

@@ -189,6 +189,8 @@ void TMainForm::buildTabs()
     sheet(6)->layout()->addWidget(m_console);
     connect(m_console, &ConsoleTab::exitRequested, this, &QWidget::close, Qt::QueuedConnection);
     connect(m_knowledgeTab, &knowledge_ui::KnowledgeTab::logIB, m_console->LogIBs, &QPlainTextEdit::appendPlainText);
+    // Publishing and the infoblock request go out on the client socket.
+    m_knowledgeTab->setSender([this](const QByteArray& bytes) { return m_network->connection().send(bytes); });
     connect(&m_network->dispatcher(), &net::Dispatcher::buildText, m_console->Edit3, &QLineEdit::setText);
 
     for (QAbstractButton* b : m_frameToggles)

@@ -715,6 +715,13 @@ void TDBF::Post()
         writeRecord();
 }
 
+void TDBF::Cancel()
+{
+    m_modified = false;
+    if (m_active && m_recNo >= 1 && m_recNo <= RecordCount())
+        readRecord();
+}
+
 void TDBF::Append()
 {
     const int count = RecordCount() + 1;
