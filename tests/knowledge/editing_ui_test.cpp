@@ -29,6 +29,7 @@
 #include "knowledge/ui/selecho.h"
 #include "net/network.h"
 #include "platform/runmarker.h"
+#include "tests/knowledge/tab_test_util.h"
 #include "tests/net/net_test_util.h"
 #include "tests/support/workdir.h"
 
@@ -38,16 +39,8 @@ using nettest::qs;
 
 namespace {
 
-template<class T>
-T* find(QObject* root, const char* name)
-{
-    T* w = root->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        ADD_FAILURE() << "no widget " << name;
-    return w;
-}
-
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+using tabtest::click;
+using tabtest::find;
 
 // Typed key by key; QTest names keys for ASCII only, so other letters go as text of an unnamed key.
 void typeText(QWidget* w, const QString& text)
@@ -71,17 +64,11 @@ protected:
         app::TMainForm::Options o;
         o.clock = &clock;
         o.atoms = &atoms;
-        o.trayAllowed = false;
         o.serventHost = QStringLiteral("127.0.0.1");
         o.serventPort = servent.port();
-        window = std::make_unique<app::TMainForm>(o);
+        window = tabtest::startMainWindow(o);
         // Connected only when a test asks for it.
         window->timer(QStringLiteral("Timer4connect"))->stop();
-        window->resize(1400, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QTimer* timer2 = window->timer(QStringLiteral("Timer2"));
-        ASSERT_TRUE(QTest::qWaitFor([timer2] { return !timer2->isActive(); }, 30000));
         kb = &window->knowledgeBase();
         tab = window->knowledgeTab();
         list = find<QTableView>(tab, "StringGrid1");
