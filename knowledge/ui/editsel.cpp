@@ -16,6 +16,7 @@ TEditSel::TEditSel(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("ВНИМАНИЕ"));
     // The main window waits for the answer; the question itself does not block the caller.
     setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* text = new QLabel(QStringLiteral(" Режим редактирования "), this);
     text->setObjectName(QStringLiteral("Label1"));
     text->setAlignment(Qt::AlignCenter);
