@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/guard.h"
+
 namespace knowledge_ui {
 
 TEditSel::TEditSel(QWidget* parent) : QDialog(parent)
@@ -29,14 +31,14 @@ TEditSel::TEditSel(QWidget* parent) : QDialog(parent)
     m_continue->setDefault(true);
     m_leave = new QPushButton(QStringLiteral("Перейти БЕЗ СОХРАНЕНИЯ"), this);
     m_leave->setObjectName(QStringLiteral("BitBtnLeave"));
-    connect(m_continue, &QPushButton::clicked, this, [this] {
-        hide();
-        emit continueChosen();
-    });
-    connect(m_leave, &QPushButton::clicked, this, [this] {
-        hide();
-        emit leaveChosen();
-    });
+    connect(m_continue, &QPushButton::clicked, this, common::guarded([this] {
+                hide();
+                emit continueChosen();
+            }));
+    connect(m_leave, &QPushButton::clicked, this, common::guarded([this] {
+                hide();
+                emit leaveChosen();
+            }));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(16, 16, 16, 12);
     lay->setSpacing(14);
@@ -51,7 +53,7 @@ TEditSel::TEditSel(QWidget* parent) : QDialog(parent)
 void TEditSel::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        m_continue->click();
+        common::runGuarded([this] { m_continue->click(); });
         return;
     }
     QDialog::keyPressEvent(event);
@@ -62,7 +64,7 @@ void TEditSel::closeEvent(QCloseEvent* event)
     // Closed by its frame: the safe answer.
     if (isVisible()) {
         event->ignore();
-        m_continue->click();
+        common::runGuarded([this] { m_continue->click(); });
         return;
     }
     QDialog::closeEvent(event);

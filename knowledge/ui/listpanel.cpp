@@ -63,10 +63,10 @@ ListPanel::ListPanel(knowledge::KnowledgeBase& kb, QWidget* parent) : QWidget(pa
     m_editButton = toolButton(QStringLiteral("SpeedButton18"), QStringLiteral("Править"),
                               QStringLiteral("Редактировать ИнфоБлок"), true);
     // The button shows the session's state: a click asks for editing, the state sets it.
-    connect(m_editButton, &QToolButton::clicked, this, [this] {
-        m_editButton->setChecked(!m_editButton->isChecked());
-        emit editClicked();
-    });
+    connect(m_editButton, &QToolButton::clicked, this, common::guarded([this] {
+                m_editButton->setChecked(!m_editButton->isChecked());
+                emit editClicked();
+            }));
     strip->addWidget(m_compactButton);
     strip->addWidget(create);
     strip->addWidget(m_editButton);
