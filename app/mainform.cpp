@@ -192,6 +192,8 @@ void TMainForm::buildTabs()
     connect(m_knowledgeTab, &knowledge_ui::KnowledgeTab::logIB, m_console, &ConsoleTab::appendInfoblockLog);
     connect(&m_network->dispatcher(), &net::Dispatcher::buildText, m_console, &ConsoleTab::setBuildText);
     connect(m_chartsTab, &views_ui::ChartsTab::notice, m_console, &ConsoleTab::appendLine);
+    // Publishing and the infoblock request go out on the client socket.
+    m_knowledgeTab->setSender([this](const QByteArray& bytes) { return m_network->connection().send(bytes); });
 
     for (QAbstractButton* b : m_frameToggles)
         connect(b, &QAbstractButton::toggled, this, common::guarded([this](bool down) { setFrameVisible(down); }));

@@ -3,6 +3,8 @@
 
 #include "app/windows.h"
 #include "knowledge/ui/direditform.h"
+#include "knowledge/ui/editsel.h"
+#include "knowledge/ui/knowledgetab.h"
 #include "knowledge/ui/selecho.h"
 
 namespace app {
@@ -21,8 +23,7 @@ ProgramWindows::ProgramWindows(const TMainForm::Options& options)
                                         QStringLiteral("Регистрация нового аккаунта."), main);
     m_colorSelect = std::make_unique<PendingWindow>(QStringLiteral("TColorSelect"), QString(),
                                                     QStringLiteral("Выбор цвета."), main);
-    m_editSel = std::make_unique<PendingWindow>(QStringLiteral("TEditSel"), QStringLiteral("ВНИМАНИЕ"),
-                                                QStringLiteral("Выйти из режима редактирования?"), main);
+    m_editSel = std::make_unique<knowledge_ui::TEditSel>(main);
     m_autorization = std::make_unique<PendingWindow>(
         QStringLiteral("TAutorization"), QStringLiteral("Приветствие"),
         QStringLiteral("Добро пожаловать в сеть NORVANE.\nВход выполнен как гость."), main);
@@ -30,6 +31,7 @@ ProgramWindows::ProgramWindows(const TMainForm::Options& options)
                                                   QStringLiteral("Определение местонахождения (геолокации)"),
                                                   QStringLiteral("Определение местонахождения."), main);
     main->setMenuWindows({m_dirEdit.get(), m_about.get(), m_parametrs.get(), m_autorization.get()});
+    main->knowledgeTab()->setEditWindows(m_selEcho.get(), m_editSel.get());
 }
 
 ProgramWindows::~ProgramWindows() = default;

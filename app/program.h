@@ -8,6 +8,7 @@
 namespace knowledge_ui {
 class TSelEcho;
 class TDirEditForm;
+class TEditSel;
 }  // namespace knowledge_ui
 
 namespace app {
@@ -40,7 +41,7 @@ private:
     std::unique_ptr<PendingWindow> m_parametrs;
     std::unique_ptr<PendingWindow> m_regForm;
     std::unique_ptr<PendingWindow> m_colorSelect;
-    std::unique_ptr<PendingWindow> m_editSel;
+    std::unique_ptr<knowledge_ui::TEditSel> m_editSel;
     std::unique_ptr<PendingWindow> m_autorization;
     std::unique_ptr<PendingWindow> m_geolocate;
 };

@@ -907,6 +907,13 @@ void TDBF::Post()
         writeRecord();
 }
 
+void TDBF::Cancel()
+{
+    m_modified = false;
+    if (m_active && m_recNo >= 1 && m_recNo <= RecordCount())
+        readRecord();
+}
+
 void TDBF::Append()
 {
     const ED failure(QStringLiteral("Append: Ошибка сохранения записи"));

@@ -143,6 +143,9 @@ public:
     void SetFieldData(int field, const QString& value);
     // Writes the buffered record (when the table has records).
     void Post();
+    // Forgets a pending change: the buffer is read again from the current record, so a
+    // write that failed is not retried by the next navigation.
+    void Cancel();
     // Adds a blank record at the end and makes it current.
     void Append();
     bool IsDeleted() const;

@@ -38,6 +38,31 @@ void InfoblockListModel::setRows(std::vector<ListRow> rows)
     endResetModel();
 }
 
+void InfoblockListModel::setNewRow(bool shown)
+{
+    if (shown == m_newRow)
+        return;
+    const int at = static_cast<int>(m_rows.size());
+    if (m_compact) {
+        m_newRow = shown;
+        return;
+    }
+    if (shown) {
+        beginInsertRows({}, at, at);
+        m_newRow = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, at, at);
+        m_newRow = false;
+        endRemoveRows();
+    }
+}
+
+QModelIndex InfoblockListModel::newRowIndex() const
+{
+    return m_newRow && !m_compact ? index(static_cast<int>(m_rows.size()), 0) : QModelIndex();
+}
+
 void InfoblockListModel::setCompact(bool compact, int rowsPerColumn)
 {
     rowsPerColumn = std::max(1, rowsPerColumn);
@@ -86,7 +111,7 @@ int InfoblockListModel::rowCount(const QModelIndex& parent) const
     if (parent.isValid())
         return 0;
     const int n = static_cast<int>(m_rows.size());
-    return m_compact ? std::min(n, m_compactRows) : n;
+    return m_compact ? std::min(n, m_compactRows) : n + (m_newRow ? 1 : 0);
 }
 
 int InfoblockListModel::columnCount(const QModelIndex& parent) const

@@ -32,6 +32,13 @@ public:
     // the next; there are at least six columns.
     void setCompact(bool compact, int rowsPerColumn);
 
+    // A blank row below the records for the infoblock being created (normal view only); it
+    // names no record.
+    void setNewRow(bool shown);
+    bool hasNewRow() const { return m_newRow; }
+    // The blank row's index, invalid when it is not shown.
+    QModelIndex newRowIndex() const;
+
     // The listed record a cell shows; nullptr for an empty cell.
     const ListRow* rowAt(const QModelIndex& index) const;
     const ListRow* rowAt(int row, int column) const;
@@ -48,6 +55,7 @@ private:
 
     std::vector<ListRow> m_rows;
     bool m_compact = false;
+    bool m_newRow = false;
     int m_compactRows = 2;
     QChar m_dateSeparator;
 };

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <cmath>
 
+#include "common/errors.h"
 #include "common/paths.h"
 
 namespace knowledge {
@@ -163,6 +164,81 @@ void InfoblockTable::replace(int recNo, const InfoblockRecord& r)
 {
     m_table->GoToRecord(recNo);
     writeFields(r);
+}
+
+QString InfoblockTable::misfit(const InfoblockRecord& r)
+{
+    const QString* fields[] = {&r.id,   &r.inib,      &r.typeIB,     &r.creater,     &r.editor,  &r.dir,
+                               &r.name, &r.copyright, &r.dateTimeCr, &r.dateTimeUpd, &r.version, &r.url,
+                               &r.tags, &r.access,    &r.marks,      &r.hash};
+    for (int i = 0; i < static_cast<int>(std::size(kFields)); ++i) {
+        const FieldDef& f = kFields[i];
+        const QString value = fields[i]->trimmed();
+        const auto refusal = [&] {
+            return QStringLiteral("поле %1: '%2' не помещается в %3 знаков")
+                .arg(QLatin1String(f.name), value.left(32))
+                .arg(f.size);
+        };
+        if (f.type == dbf::ftCharacter) {
+            if (value.size() > f.size)
+                return refusal();
+            continue;
+        }
+        if (value.isEmpty())
+            continue;
+        QString dotted = value;
+        dotted.replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double v = dotted.toDouble(&ok);
+        if (!ok || QString::number(v, 'f', f.decimals).size() > f.size)
+            return refusal();
+    }
+    return {};
+}
+
+int InfoblockTable::store(int recNo, const InfoblockRecord& r)
+{
+    if (!m_table->Active())
+        throw common::Error(QStringLiteral("Таблица инфоблоков не открыта"));
+    const QString why = misfit(r);
+    if (!why.isEmpty())
+        throw common::Error(QStringLiteral("Запись инфоблока не помещается в таблицу: ") + why);
+    const bool appending = recNo == 0;
+    if (appending) {
+        m_table->Append();
+    } else {
+        m_table->GoToRecord(recNo);
+    }
+    try {
+        writeFields(r);
+    } catch (...) {
+        m_table->Cancel();
+        if (appending) {
+            try {
+                m_table->SetDeleted(true);
+            } catch (...) {
+                // The first failure is the one to report; the blank record stays visible.
+            }
+        }
+        throw;
+    }
+    return m_table->RecNo();
+}
+
+QString InfoblockTable::nameOf(const QString& inib)
+{
+    QString name;
+    bool found = false;
+    if (!m_table->Active())
+        return name;
+    const dbf::TDBF& t = *m_table;
+    m_table->ScanRecords([&](int, const char* rec) {
+        if (!found && !dbf::TDBF::IsDeletedRecord(rec) && t.FieldData(rec, fINIB) == inib) {
+            found = true;
+            name = t.FieldData(rec, fName);
+        }
+    });
+    return name;
 }
 
 int InfoblockTable::fieldSize(int field)

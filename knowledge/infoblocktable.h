@@ -90,6 +90,17 @@ public:
     int findInib(const QString& inib);
     // Writes these fields over record `recNo`.
     void replace(int recNo, const InfoblockRecord& r);
+    // Writes the fields over record `recNo`, or appends them as a new record when `recNo` is 0,
+    // and returns the record's number. All or nothing: fields that do not fit are refused before
+    // anything is written, a failed write leaves no change pending for the next navigation, and
+    // a record appended for a write that failed is marked deleted. Throws dbf::ED or common::Error.
+    int store(int recNo, const InfoblockRecord& r);
+    // Why these fields would not go into the table (a text too long, a number that is not
+    // one or is too wide); empty when they fit.
+    static QString misfit(const InfoblockRecord& r);
+    // The name of the first live record with this identifier, read without moving the table;
+    // empty when there is none.
+    QString nameOf(const QString& inib);
     // Width in bytes of field 1..16, and whether it holds a number.
     static int fieldSize(int field);
     static bool isNumberField(int field);

@@ -4,13 +4,15 @@
 #include "common/guard.h"
 #include "common/paths.h"
 #include "common/texts.h"
+#include "knowledge/editsession.h"
 
 namespace knowledge {
 
 KnowledgeBase::KnowledgeBase(const common::Clock& clock, QObject* parent)
     : QObject(parent),
       m_clock(clock),
-      m_random(static_cast<quint32>(clock.now().toMSecsSinceEpoch() ^ QRandomGenerator::system()->generate()))
+      m_random(static_cast<quint32>(clock.now().toMSecsSinceEpoch() ^ QRandomGenerator::system()->generate())),
+      m_editor(std::make_unique<EditSession>(*this))
 {
     connect(&m_loader, &DocumentLoader::loaded, this, common::guarded(this, &KnowledgeBase::documentLoaded));
 }
@@ -125,7 +127,12 @@ void KnowledgeBase::openAddress()
 
 bool KnowledgeBase::openLink(const QString& link)
 {
-    const QString l = link.left(kInibParseLimit);
+    // The editor's "Добавить ссылку" writes addresses; an address without "#" names its
+    // infoblock by all that follows the scheme.
+    QString l = link.left(kInibParseLimit);
+    if (link.startsWith(kAddressScheme))
+        l = link.contains(QLatin1Char('#')) ? inibOfAddress(link)
+                                            : link.mid(kAddressScheme.size()).left(kInibParseLimit);
     if (l.startsWith(QLatin1Char('#')) || !openRecorded(l))
         return false;
     emit propertiesRequested();

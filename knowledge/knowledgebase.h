@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <memory>
 
 #include "common/clock.h"
 #include "knowledge/documentloader.h"
@@ -17,6 +18,8 @@
 #include "knowledge/sections.h"
 
 namespace knowledge {
+
+class EditSession;
 
 class KnowledgeBase : public QObject
 {
@@ -33,6 +36,8 @@ public:
     RatingModel& rating() { return m_rating; }
     InfoblockListModel& list() { return m_list; }
     QRandomGenerator& random() { return m_random; }
+    // Creating, editing, saving and publishing infoblocks.
+    EditSession& editor() { return *m_editor; }
     const common::Clock& clock() const { return m_clock; }
 
     // ---- the catalogue
@@ -99,8 +104,9 @@ public:
     // Opens the infoblock the address names: when its file exists, a journal entry and the
     // document; then the properties of the current record.
     void openAddress();
-    // A link in a document. "#..." stays in the document and an identifier without a file
-    // opens nothing (both false); otherwise its infoblock opens with a journal entry.
+    // A link in a document: an identifier or an "htap://" address. "#..." stays in the
+    // document and an identifier without a file opens nothing (both false); otherwise its
+    // infoblock opens with a journal entry.
     bool openLink(const QString& link);
     // Back and forward in the journal: the address and the document of the row reached,
     // without a journal entry.
@@ -138,6 +144,7 @@ private:
     int m_openedRecNo = 0;
     QString m_openedInib;
     int m_textLength = 0;
+    std::unique_ptr<EditSession> m_editor;
 };
 
 }  // namespace knowledge

@@ -14,10 +14,13 @@
 
 #include "common/errors.h"
 #include "common/guard.h"
+#include "knowledge/editsession.h"
 #include "knowledge/knowledgebase.h"
 #include "knowledge/ui/cataloguepanel.h"
 #include "knowledge/ui/documentpanel.h"
+#include "knowledge/ui/editsel.h"
 #include "knowledge/ui/listpanel.h"
+#include "knowledge/ui/selecho.h"
 #include "knowledge/ui/widgetkit.h"
 
 namespace knowledge_ui {
@@ -28,6 +31,9 @@ namespace {
 constexpr int kCatalogueExtent = 540;
 constexpr int kListWidth = 540;
 constexpr int kListHeight = 300;
+
+// The request for the infoblocks the servent holds.
+const QByteArray kLoadRequest = QByteArrayLiteral("LoadIB");
 
 // Gives the splitter's first widget `first` pixels and the second the rest.
 void setFirstSize(QSplitter* s, int first)
@@ -73,6 +79,44 @@ KnowledgeTab::KnowledgeTab(knowledge::KnowledgeBase& kb, QWidget* parent) : QWid
             common::guarded(m_document, &DocumentPanel::showDocument));
     connect(&m_kb, &knowledge::KnowledgeBase::propertiesRequested, m_document,
             common::guarded(m_document, &DocumentPanel::showProperties));
+
+    // Editing: the session holds the state, the panels show it.
+    knowledge::EditSession& session = m_kb.editor();
+    connect(&session, &knowledge::EditSession::changed, this, common::guarded(this, &KnowledgeTab::applySession));
+    connect(&session, &knowledge::EditSession::saved, this, common::guarded(this, &KnowledgeTab::afterSave));
+    connect(m_listPanel, &ListPanel::newClicked, this, common::guarded(this, &KnowledgeTab::newInfoblock));
+    connect(m_listPanel, &ListPanel::editClicked, this, common::guarded(this, &KnowledgeTab::editSelected));
+    connect(m_listPanel, &ListPanel::cellDoubleClicked, this, common::guarded(this, &KnowledgeTab::editRow));
+    connect(m_document, &DocumentPanel::saveClicked, this, common::guarded(this, &KnowledgeTab::saveInfoblock));
+    connect(m_document, &DocumentPanel::publishClicked, this, common::guarded(this, &KnowledgeTab::publishInfoblock));
+    connect(m_document, &DocumentPanel::chooseSectionClicked, this,
+            common::guarded(this, &KnowledgeTab::chooseSection));
+    // Until the program entry hands over its windows.
+    setEditWindows(new TSelEcho(m_kb, this), new TEditSel(this));
+}
+
+void KnowledgeTab::setEditWindows(TSelEcho* selEcho, TEditSel* editSel)
+{
+    for (const QMetaObject::Connection& c : std::as_const(m_windowLinks))
+        disconnect(c);
+    m_windowLinks.clear();
+    // The tab's own windows go when others take their place.
+    if (m_selEcho && m_selEcho != selEcho && m_selEcho->parent() == this)
+        m_selEcho->deleteLater();
+    if (m_editSel && m_editSel != editSel && m_editSel->parent() == this)
+        m_editSel->deleteLater();
+    m_selEcho = selEcho;
+    m_editSel = editSel;
+    if (m_selEcho)
+        m_windowLinks << connect(m_selEcho, &TSelEcho::sectionChosen, this,
+                                 common::guarded(m_document, &DocumentPanel::setSection));
+    if (m_editSel) {
+        m_windowLinks << connect(m_editSel, &TEditSel::continueChosen, this,
+                                 common::guarded(this, &KnowledgeTab::continueEditing));
+        m_windowLinks << connect(m_editSel, &TEditSel::leaveChosen, this,
+                                 common::guarded(this, &KnowledgeTab::leaveEditing));
+    }
+    applySession();
 }
 
 QLayout* KnowledgeTab::buildAddressBar()
@@ -109,10 +153,14 @@ QLayout* KnowledgeTab::buildAddressBar()
     connect(m_toolsButton, &QToolButton::toggled, this, common::guarded(this, &KnowledgeTab::applyToolsHidden));
     connect(m_arrangeButton, &QToolButton::toggled, this, common::guarded(this, &KnowledgeTab::applyArrangement));
     connect(m_frameButton, &QToolButton::toggled, this, &KnowledgeTab::frameToggled);
+    auto* load = toolButton(QStringLiteral("BitBtnLoadIB"), QStringLiteral("LdIBизСервера"),
+                            QStringLiteral("Запросить инфоблоки с сервера"));
+    connect(load, &QToolButton::clicked, this, common::guarded(this, &KnowledgeTab::loadFromServer));
     bar->addWidget(back);
     bar->addWidget(forward);
     bar->addWidget(new QLabel(QStringLiteral("Адрес:")));
     bar->addWidget(m_url, 1);
+    bar->addWidget(load);
     for (QToolButton* b : {m_listButton, m_toolsButton, m_arrangeButton, m_frameButton, m_saveButton})
         bar->addWidget(b);
     return bar;
@@ -179,11 +227,135 @@ html_viewer::HtmlViewer* KnowledgeTab::viewer() const { return m_document->viewe
 
 // ---------------------------------------------------------------- actions
 
+TSelEcho* KnowledgeTab::selEcho() const { return m_selEcho; }
+
+TEditSel* KnowledgeTab::editSel() const { return m_editSel; }
+
 void KnowledgeTab::listCellClicked(const QModelIndex& index)
 {
+    knowledge::EditSession& session = m_kb.editor();
+    const knowledge::ListRow* row = m_kb.list().rowAt(index);
+    if (!row || row->inib.trimmed().isEmpty()) {
+        // An empty cell opens nothing; it leaves the editor where it is.
+        if (!session.saveEnabled())
+            m_document->showReadingPage();
+        return;
+    }
+    if (session.asksBeforeLeaving(m_document->editorModified())) {
+        session.ask(*row);
+        return;
+    }
     m_document->showReadingPage();
-    if (const knowledge::ListRow* row = m_kb.list().rowAt(index))
-        m_kb.openListed(*row);
+    session.leave();
+    m_kb.openListed(*row);
+}
+
+// ---------------------------------------------------------------- editing
+
+void KnowledgeTab::newInfoblock()
+{
+    const knowledge::InfoblockProperties p = m_kb.editor().startNew();
+    m_document->startNew(p);
+    m_listPanel->selectIndex(m_kb.list().newRowIndex());
+    m_listPanel->list()->setFocus();
+    m_document->showEditingPage();
+}
+
+void KnowledgeTab::editSelected() { editRow(m_listPanel->list()->currentIndex()); }
+
+void KnowledgeTab::editRow(const QModelIndex& index)
+{
+    const knowledge::ListRow* row = m_kb.list().rowAt(index);
+    if (!row) {
+        applySession();  // the edit button shows the state as it was
+        return;
+    }
+    const knowledge::ListRow chosen = *row;
+    m_document->showEditingPage();
+    // The row's own text replaces what the box holds once it is there.
+    m_document->setEditorUnmodified();
+    if (!m_kb.editor().startEdit(chosen))
+        applySession();
+}
+
+void KnowledgeTab::applySession()
+{
+    const knowledge::EditSession& session = m_kb.editor();
+    m_listPanel->setEditDown(session.editDown());
+    m_document->applySession();
+    if (!m_editSel)
+        return;
+    const bool asking = session.state() == knowledge::EditState::Question;
+    if (asking && !m_editSel->isVisible()) {
+        m_editSel->show();
+        m_editSel->raise();
+        m_editSel->activateWindow();
+    } else if (!asking && m_editSel->isVisible()) {
+        m_editSel->hide();
+    }
+}
+
+void KnowledgeTab::continueEditing()
+{
+    knowledge::EditSession& session = m_kb.editor();
+    session.continueEditing();
+    m_listPanel->selectIndex(session.NewMode() ? m_kb.list().newRowIndex()
+                                               : m_kb.list().indexOfRecord(session.targetRecNo()));
+    m_document->showEditingPage();
+}
+
+void KnowledgeTab::leaveEditing()
+{
+    knowledge::EditSession& session = m_kb.editor();
+    const knowledge::ListRow row = session.questionRow();
+    session.leave();
+    m_document->showReadingPage();
+    if (!row.inib.trimmed().isEmpty())
+        m_kb.openListed(row);
+}
+
+void KnowledgeTab::saveInfoblock() { m_kb.editor().save(m_document->editorText(), m_document->properties()); }
+
+void KnowledgeTab::publishInfoblock()
+{
+    knowledge::EditSession& session = m_kb.editor();
+    const QByteArray bytes = session.publish(m_document->editorText(), m_document->properties());
+    const QString file = session.edited().EditInib + QStringLiteral(".iba");
+    if (m_send && m_send(bytes))
+        logLine(QStringLiteral("Инфоблок %1 отправлен на сервер (%2 байт)").arg(file).arg(bytes.size()));
+    else
+        logLine(QStringLiteral("Нет связи с сервером: инфоблок %1 сохранён, но не опубликован").arg(file));
+}
+
+void KnowledgeTab::afterSave(int recNo)
+{
+    m_document->setEditorUnmodified();
+    const knowledge::InfoblockRecord rec = m_kb.currentRecord();
+    m_document->showSavedDates(rec.dateTimeCr, rec.dateTimeUpd);
+    // The saved infoblock's row when the selected section lists it; no other row stands for it.
+    m_listPanel->selectIndex(m_kb.list().indexOfRecord(recNo));
+}
+
+void KnowledgeTab::loadFromServer()
+{
+    if (m_send && m_send(kLoadRequest))
+        logLine(QStringLiteral("Запрошены инфоблоки с сервера (LoadIB)"));
+    else
+        logLine(QStringLiteral("Нет связи с сервером: запрос инфоблоков (LoadIB) не отправлен"));
+}
+
+void KnowledgeTab::chooseSection()
+{
+    if (!m_selEcho || !m_kb.editor().writable())
+        return;
+    m_selEcho->open();
+    m_selEcho->raise();
+}
+
+void KnowledgeTab::logLine(const QString& text)
+{
+    emit logIB(QLatin1Char('[') + m_kb.clock().now().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("] ")
+               + text);
 }
 
 void KnowledgeTab::openAddress()

@@ -2,7 +2,9 @@
 // infoblock list and the document; the knowledge base holds the state, the panels show it.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QAbstractButton;
 class QLineEdit;
@@ -23,6 +25,8 @@ namespace knowledge_ui {
 class CataloguePanel;
 class DocumentPanel;
 class ListPanel;
+class TEditSel;
+class TSelEcho;
 
 class KnowledgeTab : public QWidget
 {
@@ -53,6 +57,16 @@ public:
     // The address bar's text is opened (on focus and on Enter).
     void openAddress();
 
+    // How "Опубликовать" and "LdIBизСервера" reach the servent: true when the bytes went out
+    // on the connection. Without one the tab says it is offline.
+    using Sender = std::function<bool(const QByteArray& bytes)>;
+    void setSender(Sender send) { m_send = std::move(send); }
+    // The section chooser and the question window the program entry creates; until they are
+    // given the tab uses its own.
+    void setEditWindows(TSelEcho* selEcho, TEditSel* editSel);
+    TSelEcho* selEcho() const;
+    TEditSel* editSel() const;
+
     // The page "Лог загрузок", written by the infoblock transfers.
     QPlainTextEdit* downloadLog() const;
     html_viewer::HtmlViewer* viewer() const;
@@ -68,6 +82,19 @@ protected:
 private:
     QLayout* buildAddressBar();
     void listCellClicked(const QModelIndex& index);
+    void newInfoblock();
+    void editSelected();
+    void editRow(const QModelIndex& index);
+    void applySession();
+    void continueEditing();
+    void leaveEditing();
+    void saveInfoblock();
+    void publishInfoblock();
+    void afterSave(int recNo);
+    void loadFromServer();
+    void chooseSection();
+    // A line of the infoblock log, with the time.
+    void logLine(const QString& text);
     void applyArrangement();
     void applyToolsHidden();
 
@@ -83,6 +110,11 @@ private:
     QToolButton* m_arrangeButton = nullptr;  // SpeedButton93
     QToolButton* m_frameButton = nullptr;  // SpeedButton21
     QToolButton* m_saveButton = nullptr;  // SpeedButton76
+
+    Sender m_send;
+    QPointer<TSelEcho> m_selEcho;
+    QPointer<TEditSel> m_editSel;
+    QList<QMetaObject::Connection> m_windowLinks;
 
     bool m_tableReported = false;
     bool m_arranged = false;  // splitter sizes need the tab's real size, known when first shown

@@ -57,7 +57,19 @@ ListPanel::ListPanel(knowledge::KnowledgeBase& kb, QWidget* parent) : QWidget(pa
     auto* del =
         toolButton(QStringLiteral("SpeedButton5"), QStringLiteral("Удалить"), QStringLiteral("Удалить ИнфоБлок"));
     connect(del, &QToolButton::clicked, this, common::guarded(this, &ListPanel::deleteSelected));
+    auto* create =
+        toolButton(QStringLiteral("SpeedButton3"), QStringLiteral("Создать"), QStringLiteral("Создать новый ИнфоБлок"));
+    connect(create, &QToolButton::clicked, this, &ListPanel::newClicked);
+    m_editButton = toolButton(QStringLiteral("SpeedButton18"), QStringLiteral("Править"),
+                              QStringLiteral("Редактировать ИнфоБлок"), true);
+    // The button shows the session's state: a click asks for editing, the state sets it.
+    connect(m_editButton, &QToolButton::clicked, this, common::guarded([this] {
+                m_editButton->setChecked(!m_editButton->isChecked());
+                emit editClicked();
+            }));
     strip->addWidget(m_compactButton);
+    strip->addWidget(create);
+    strip->addWidget(m_editButton);
     strip->addWidget(del);
     strip->addStretch(1);
     listSide->addWidget(m_strip);
@@ -70,6 +82,7 @@ ListPanel::ListPanel(knowledge::KnowledgeBase& kb, QWidget* parent) : QWidget(pa
     // The viewport's own resize: the view's comes before its viewport has the new width.
     m_list->viewport()->installEventFilter(this);
     connect(m_list, &QTableView::clicked, this, &ListPanel::cellClicked);
+    connect(m_list, &QTableView::doubleClicked, this, &ListPanel::cellDoubleClicked);
     // A new view (compact or normal) brings new columns: their widths follow at once.
     connect(&m_kb.list(), &QAbstractItemModel::modelReset, this, common::guarded(this, &ListPanel::applyViewSettings));
     listSide->addWidget(m_list, 1);
@@ -179,6 +192,18 @@ void ListPanel::setToolsHidden(bool hidden)
 {
     m_strip->setVisible(!hidden);
     m_typeColumn->setVisible(!hidden);
+}
+
+void ListPanel::setEditDown(bool down) { m_editButton->setChecked(down); }
+
+void ListPanel::selectIndex(const QModelIndex& index)
+{
+    if (!index.isValid()) {
+        m_list->clearSelection();
+        return;
+    }
+    m_list->setCurrentIndex(index);
+    m_list->scrollTo(index);
 }
 
 void ListPanel::deleteSelected()

@@ -30,10 +30,18 @@ public:
     void deleteSelected();
 
     QTableView* list() const { return m_list; }
+    // SpeedButton18 shows whether editing is on.
+    void setEditDown(bool down);
+    // Selects the cell's row (or the cell in the compact view) without opening it; an invalid
+    // index clears the selection.
+    void selectIndex(const QModelIndex& index);
 
 signals:
     // A cell of the list was clicked.
     void cellClicked(const QModelIndex& index);
+    void cellDoubleClicked(const QModelIndex& index);
+    void newClicked();  // SpeedButton3
+    void editClicked();  // SpeedButton18
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +60,7 @@ private:
     QWidget* m_typeColumn = nullptr;
     QWidget* m_strip = nullptr;
     QToolButton* m_compactButton = nullptr;  // SpeedButton4
+    QToolButton* m_editButton = nullptr;  // SpeedButton18
 };
 
 }  // namespace knowledge_ui

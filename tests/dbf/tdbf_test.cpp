@@ -221,6 +221,22 @@ TEST(TdbfNavigation, StepsAtTheEndsNeitherMoveNorWrite)
     EXPECT_TRUE(t.Modified());
 }
 
+TEST(TdbfNavigation, CancelForgetsAPendingChange)
+{
+    WorkDir wd;
+    TDBF t;
+    numberedTable(t, 3);
+    t.GoToRecord(2);
+    const QString before = t.GetFieldData(2);
+    const QByteArray file = fileBytes(kTable);
+    t.SetFieldData(2, QStringLiteral("dropped"));
+    t.Cancel();
+    EXPECT_FALSE(t.Modified());
+    EXPECT_EQ(t.GetFieldData(2), before);
+    t.GoToRecord(3);  // nothing left to write on the way
+    EXPECT_EQ(fileBytes(kTable), file);
+}
+
 TEST(TdbfNavigation, RefusesEmptyTablesAndBadNumbers)
 {
     WorkDir wd;

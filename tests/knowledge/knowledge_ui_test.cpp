@@ -30,6 +30,7 @@
 #include "knowledge/ui/selecho.h"
 #include "platform/runmarker.h"
 #include "tests/knowledge/knowledge_test_util.h"
+#include "tests/knowledge/tab_test_util.h"
 #include "tests/support/workdir.h"
 
 using knowledge::KnowledgeBase;
@@ -37,16 +38,8 @@ using knowledge_ui::KnowledgeTab;
 
 namespace {
 
-template<class T>
-T* find(QObject* root, const char* name)
-{
-    T* w = root->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        ADD_FAILURE() << "no widget " << name;
-    return w;
-}
-
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+using tabtest::click;
+using tabtest::find;
 
 // An item view takes a double click only after a press on the same item.
 void doubleClick(QWidget* viewport, QPoint p)
@@ -92,13 +85,7 @@ protected:
         app::TMainForm::Options o;
         o.clock = &clock;
         o.atoms = &atoms;
-        o.trayAllowed = false;
-        window = std::make_unique<app::TMainForm>(o);
-        window->resize(1400, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QTimer* timer2 = window->timer(QStringLiteral("Timer2"));
-        ASSERT_TRUE(QTest::qWaitFor([timer2] { return !timer2->isActive(); }, 30000));
+        window = tabtest::startMainWindow(o);
         kb = &window->knowledgeBase();
         tab = window->knowledgeTab();
         QObject::connect(tab, &KnowledgeTab::logIB, [this](const QString& l) { log << l; });

@@ -40,6 +40,7 @@ int main(int argc, char** argv)
 
     auto* selEcho = new knowledge_ui::TSelEcho(kb, &window);
     auto* dirEdit = new knowledge_ui::TDirEditForm(kb, &window);
+    tab->setEditWindows(selEcho, tab->editSel());
     QMenu* settings = window.menuBar()->addMenu(QStringLiteral("Настройки"));
     settings->addAction(QStringLiteral("Редактировать Классификатор"), dirEdit, [dirEdit] { dirEdit->exec(); });
     settings->addAction(QStringLiteral("Упаковать базу данных"), tab, [tab] { tab->packDatabase(); });
