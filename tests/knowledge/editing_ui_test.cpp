@@ -60,6 +60,7 @@ class EditingTest : public ::testing::Test
 protected:
     void start()
     {
+        wd.copySkeleton();  // the folders the other tabs expect
         knowledge::buildStarterBase(testsupport::sourcePath(QStringLiteral("data/knowledge")), wd.path());
         app::TMainForm::Options o;
         o.clock = &clock;
@@ -81,7 +82,8 @@ protected:
         editButton = find<QAbstractButton>(tab, "SpeedButton18");
         question = tab->editSel();
         ASSERT_NE(question, nullptr);
-        logIBs = window->console()->LogIBs;
+        logIBs = window->console()->findChild<QPlainTextEdit*>(QStringLiteral("LogIBs"));
+        ASSERT_NE(logIBs, nullptr);
     }
 
     void connectToServent()
