@@ -4,6 +4,8 @@
 #include "common/errors.h"
 #include "common/texts.h"
 
+#include <algorithm>
+
 namespace net {
 namespace {
 
@@ -72,6 +74,52 @@ ReceivedLine splitRelayedLine(const QString& message)
     line.senderName = f[5].left(24);
     line.relayTime = f[6];
     line.text = f[7];
+    return line;
+}
+
+QByteArray buildRelayedLine(const RelayedLine& line)
+{
+    QString head;
+    head.reserve(64);
+    head += QString::number(line.number) + kTab + line.type.left(3) + kTab + QString::number(line.channel) + kTab
+        + QString::number(std::min<quint32>(line.ttl, 0xFFFF)) + kTab + line.senderId.left(12) + kTab
+        + line.senderName.left(24) + kTab + QString::number(line.relayTime) + kTab;
+    // One byte per character in Windows-1251: the text gets what the head leaves.
+    const qsizetype room = std::max<qsizetype>(0, kLineLimit - head.size() - 1);
+    return common::toCp1251(head + line.text.left(room) + kTab);
+}
+
+ServentInputLine splitServentLine(const QString& message)
+{
+    if (message.size() > kLineLimit)
+        throw common::RangeError(QStringLiteral("строка длиннее 255 символов (%1)").arg(message.size()));
+    QString f[7];
+    qsizetype start = 0;
+    for (int i = 0; i < 7 && start < message.size(); ++i) {
+        qsizetype end = message.indexOf(kTab, start);
+        if (end < 0)
+            end = message.size();
+        f[i] = message.mid(start, end - start);
+        start = end + 1;
+    }
+    ServentInputLine line;
+    line.serventForm = !f[0].isEmpty() && f[0][0].isDigit();
+    if (line.serventForm) {
+        line.channel = f[0];
+        line.senderId = f[1];
+        line.senderName = f[1];
+        line.time = f[2];
+        line.type = f[3];
+        line.text = f[4];
+    } else {
+        line.type = f[0];
+        line.channel = f[1];
+        line.ttl = f[2];
+        line.senderId = f[3];
+        line.senderName = f[4];
+        line.time = f[5];
+        line.text = f[6];
+    }
     return line;
 }
 
