@@ -26,6 +26,7 @@
 #include "knowledge/ui/knowledgetab.h"
 #include "net/network.h"
 #include "net/ui/chattab.h"
+#include "net/ui/contactstab.h"
 #include "platform/keystate.h"
 #include "platform/runmarker.h"
 #include "platform/sound.h"
@@ -164,7 +165,6 @@ void TMainForm::buildTabs()
     sheet(0)->layout()->setContentsMargins(0, 0, 0, 0);
     sheet(0)->layout()->addWidget(m_knowledgeTab);
     m_frameToggles << m_knowledgeTab->frameToggle();
-    sheet(1)->layout()->addWidget(pendingPage(QStringLiteral("Контакты")));
     {
         auto* bar = new QHBoxLayout;
         auto* frame = toggle(QStringLiteral("SpeedButton27"), QStringLiteral("Рамка"), true, sheet(2));
@@ -178,6 +178,9 @@ void TMainForm::buildTabs()
     m_chatTab = new net_ui::ChatTab(*m_network, sheet(3));
     sheet(3)->layout()->addWidget(m_chatTab);
     connect(m_chatTab, &net_ui::ChatTab::captionRequested, this, &QWidget::setWindowTitle);
+    // F2: the node picture and grids over the chat tab's peer models.
+    m_contactsTab = new net_ui::ContactsTab(*m_network, *m_chatTab->peerPages(), sheet(1));
+    sheet(1)->layout()->addWidget(m_contactsTab);
     connect(&m_network->transfers(), &net::TransferReceiver::captionText, this, &QWidget::setWindowTitle);
     connect(&m_network->transfers(), &net::TransferReceiver::downloadLogLine, m_knowledgeTab->downloadLog(),
             &QPlainTextEdit::appendPlainText);
@@ -190,6 +193,7 @@ void TMainForm::buildTabs()
     connect(m_console, &ConsoleTab::exitRequested, this, &QWidget::close, Qt::QueuedConnection);
     connect(m_knowledgeTab, &knowledge_ui::KnowledgeTab::logIB, m_console->LogIBs, &QPlainTextEdit::appendPlainText);
     connect(&m_network->dispatcher(), &net::Dispatcher::buildText, m_console->Edit3, &QLineEdit::setText);
+    connect(&m_network->localServent(), &net::LocalServent::consoleLine, m_console, &ConsoleTab::appendLine);
 
     for (QAbstractButton* b : m_frameToggles)
         connect(b, &QAbstractButton::toggled, this, [this](bool down) { setFrameVisible(down); });
@@ -221,6 +225,8 @@ void TMainForm::buildTimers()
     connect(timer(QStringLiteral("Timer3")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer3Timer));
     connect(timer(QStringLiteral("Timer2")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer2Timer));
     m_network->connection().useTimer(timer(QStringLiteral("Timer4connect")));
+    m_network->localServent().useTimer(timer(QStringLiteral("TimerChat")));
+    m_contactsTab->setKeyTimer(timer(QStringLiteral("Timer3")));
 }
 
 QTimer* TMainForm::timer(const QString& name) const
@@ -317,6 +323,7 @@ void TMainForm::declareStartup()
         m_knowledgeTab->openTable();
         m_knowledgeTab->fillList();
         m_network->chat().LoadChatLog();  // read again before the chat view is filled
+        m_network->ring().RebuildVirtualPeers();
     });
     s.declare(25, QStringLiteral("RAM disk box"));
     s.declare(26, QStringLiteral("node pyramid"));
@@ -325,6 +332,7 @@ void TMainForm::declareStartup()
     s.declare(28, QStringLiteral("infoblock list and journal columns"));
     s.add(28, [this] { m_knowledgeTab->setListProportions(); });
     s.declare(29, QStringLiteral("hash files and contacts grid"));
+    s.add(29, [this] { m_contactsTab->setupGrids(); });
 }
 
 void TMainForm::declareShutdown()

@@ -31,7 +31,8 @@ class Network;
 }
 namespace net_ui {
 class ChatTab;
-}
+class ContactsTab;
+}  // namespace net_ui
 
 namespace platform {
 class GlobalAtoms;
@@ -68,6 +69,7 @@ public:
     ShellState& shell() { return m_shell; }
     net::Network& network() const { return *m_network; }
     net_ui::ChatTab* chatTab() const { return m_chatTab; }
+    net_ui::ContactsTab* contactsTab() const { return m_contactsTab; }
     const Identity& identity() const { return m_identity; }
     QTabWidget* PageControl2 = nullptr;
     ConsoleTab* console() const { return m_console; }
@@ -144,6 +146,7 @@ private:
     knowledge_ui::KnowledgeTab* m_knowledgeTab = nullptr;
     std::unique_ptr<net::Network> m_network;
     net_ui::ChatTab* m_chatTab = nullptr;
+    net_ui::ContactsTab* m_contactsTab = nullptr;
     ConsoleTab* m_console = nullptr;
     QPointer<QDialog> m_dirEditForm;
     QPointer<QDialog> m_parametrs;
