@@ -3,6 +3,7 @@
 # lays out the working folder, then either starts Norvane or runs every test.
 #
 #   ./setup.sh run  [norvane arguments]   set up and start Norvane
+#   ./setup.sh servent [servent arguments] set up and start norvane-servent (never started by "run")
 #   ./setup.sh test                       set up and run the whole test suite
 #
 # NORVANE_HOME chooses the working folder (default ~/.local/share/norvane),
@@ -52,10 +53,13 @@ case "$mode" in
         exec env NORVANE_SKELETONS="$SRC/skeleton:$BUILD/skeleton" NORVANE_PROGRAM="$BUILD/bin/norvane" \
             "$SRC/scripts/norvane-launcher" --workdir "$HOME_DIR" "$@"
         ;;
+    servent)
+        exec "$BUILD/bin/norvane-servent" "$@"
+        ;;
     test)
         echo "== running tests"
         ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" --timeout 900
         ;;
     *)
-        echo "usage: $0 run|test" >&2; exit 2 ;;
+        echo "usage: $0 run|servent|test" >&2; exit 2 ;;
 esac

@@ -35,7 +35,6 @@ public:
     QString nickname;
     int colour = 0;
     bool online = false;
-    bool replaced = false;  // a newer connection of the same terminal took over
 
     bool connected() const { return socket->state() == QAbstractSocket::ConnectedState; }
     // Queues a message; a terminal that leaves more than the cap unread is let go.

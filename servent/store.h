@@ -25,8 +25,9 @@ class ServentStore
 {
 public:
     static constexpr int kClusters = 4096;
-    // Message numbers are recorded this many ahead, so a crash never reuses one.
-    static constexpr quint32 kNumberBlock = 1000;
+    // Message numbers are recorded this many ahead, so a crash never reuses one and
+    // the disk is synced rarely (a sync stalls every terminal for its duration).
+    static constexpr quint32 kNumberBlock = 100000;
 
     // Reads the folder (created when missing); false with a reason when it cannot be used.
     bool open(const QString& folder, QString& error);

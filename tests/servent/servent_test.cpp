@@ -148,6 +148,23 @@ TEST_F(ServentTest, GreetingsAndFarewellsShowWhoIsOnline)
     EXPECT_TRUE(waitLog(QStringLiteral("vera (CCCC00000003) disconnected")));
 }
 
+TEST_F(ServentTest, ANodeOnlineTwiceStaysOnlineWhileOneOfItsConnectionsRemains)
+{
+    // Two guests of one machine, or a terminal back before its old connection was noticed gone.
+    auto first = terminal("AAAA00000001", "alice");
+    auto second = terminal("AAAA00000001", "alice");
+    auto b = terminal("BBBB00000002", "boris");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return online(*b, QStringLiteral("alice")) != nullptr; }, 30000));
+    first->connection().ClientSocket1()->abort();
+    ASSERT_TRUE(waitLog(QStringLiteral("alice (AAAA00000001) disconnected")));
+    second->sender().SendChatMessage(QStringLiteral("still online"));
+    ASSERT_TRUE(b->waitShown(1));
+    EXPECT_EQ(online(*b, QStringLiteral("alice"))->Name, QStringLiteral("alice"));
+    second.reset();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return online(*b, QStringLiteral("alice"))->Name == QLatin1String("OFFLINE"); }, 30000));
+}
+
 TEST_F(ServentTest, APublishedInfoblockIsOfferedToTheOthersAndArrivesByteExact)
 {
     knowledge::InfoblockTable table;
