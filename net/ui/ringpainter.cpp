@@ -22,12 +22,12 @@ QColor fillColour(net::RingPicture::Fill f)
     return QColor(128, 128, 128);
 }
 
-// Arial 12 pixels high and 8 wide on average, italic: wider than the face's own
-// proportions, so the face is stretched to that width.
+// Arial in a character cell 12 pixels high (an em of about 10 pixels) and 8 wide on
+// average, italic: wider than the face's own proportions, so it is stretched to that width.
 QFont labelFont()
 {
     QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(12);
+    f.setPixelSize(10);
     f.setItalic(true);
     const int natural = QFontMetrics(f).averageCharWidth();
     if (natural > 0)
