@@ -5,6 +5,7 @@
 #include "common/texts.h"
 
 #include <algorithm>
+#include <array>
 
 namespace net {
 namespace {
@@ -20,6 +21,25 @@ qint64 toInteger(const QString& text, const QString& what, qint64 low, qint64 hi
     if (v < low || v > high)
         throw common::RangeError(what + QStringLiteral(": значение ") + text + QStringLiteral(" вне диапазона"));
     return v;
+}
+
+// Fields 1..N of a chat line as GetField gives them, in one pass over the text;
+// a line over 255 characters raises common::RangeError.
+template<int N>
+std::array<QString, N> lineFields(const QString& message)
+{
+    if (message.size() > kLineLimit)
+        throw common::RangeError(QStringLiteral("строка длиннее 255 символов (%1)").arg(message.size()));
+    std::array<QString, N> f;
+    qsizetype start = 0;
+    for (int i = 0; i < N && start < message.size(); ++i) {
+        qsizetype end = message.indexOf(kTab, start);
+        if (end < 0)
+            end = message.size();
+        f[static_cast<size_t>(i)] = message.mid(start, end - start);
+        start = end + 1;
+    }
+    return f;
 }
 
 }  // namespace
@@ -53,18 +73,7 @@ QByteArray nicknameReply(const QString& nickname, int colourIndex)
 
 ReceivedLine splitRelayedLine(const QString& message)
 {
-    if (message.size() > kLineLimit)
-        throw common::RangeError(QStringLiteral("строка длиннее 255 символов (%1)").arg(message.size()));
-    // One pass over the text instead of eight GetField walks; same fields.
-    QString f[8];
-    qsizetype start = 0;
-    for (int i = 0; i < 8 && start < message.size(); ++i) {
-        qsizetype end = message.indexOf(kTab, start);
-        if (end < 0)
-            end = message.size();
-        f[i] = message.mid(start, end - start);
-        start = end + 1;
-    }
+    const auto f = lineFields<8>(message);
     ReceivedLine line;
     line.number = toUInt32(f[0], QStringLiteral("номер сообщения"));
     line.type = f[1].left(3);
@@ -91,17 +100,7 @@ QByteArray buildRelayedLine(const RelayedLine& line)
 
 ServentInputLine splitServentLine(const QString& message)
 {
-    if (message.size() > kLineLimit)
-        throw common::RangeError(QStringLiteral("строка длиннее 255 символов (%1)").arg(message.size()));
-    QString f[7];
-    qsizetype start = 0;
-    for (int i = 0; i < 7 && start < message.size(); ++i) {
-        qsizetype end = message.indexOf(kTab, start);
-        if (end < 0)
-            end = message.size();
-        f[i] = message.mid(start, end - start);
-        start = end + 1;
-    }
+    const auto f = lineFields<7>(message);
     ServentInputLine line;
     line.serventForm = !f[0].isEmpty() && f[0][0].isDigit();
     if (line.serventForm) {

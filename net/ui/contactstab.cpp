@@ -23,20 +23,6 @@
 namespace net_ui {
 namespace {
 
-QTableView* grid(const QString& name, QAbstractItemModel* model, QWidget* parent)
-{
-    auto* v = new QTableView(parent);
-    v->setObjectName(name);
-    v->setModel(model);
-    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v->setSelectionMode(QAbstractItemView::SingleSelection);
-    v->setAlternatingRowColors(true);
-    v->verticalHeader()->setVisible(false);
-    v->verticalHeader()->setDefaultSectionSize(20);
-    return v;
-}
-
 QWidget* titled(const QString& title, QWidget* content, QWidget* parent)
 {
     auto* box = new QGroupBox(title, parent);
@@ -76,9 +62,9 @@ ContactsTab::ContactsTab(net::Network& network, PeerPages& chatPeers, QWidget* p
     auto* grids = new QWidget(split);
     auto* gridLay = new QHBoxLayout(grids);
     gridLay->setContentsMargins(0, 0, 0, 0);
-    nodeGrid = grid(QStringLiteral("ContactsNodeGrid"), chatPeers.nodeModel(), grids);
-    historyGrid = grid(QStringLiteral("ContactsHistoryGrid"), chatPeers.historyModel(), grids);
-    knownGrid = grid(QStringLiteral("ContactsKnownGrid"), chatPeers.knownModel(), grids);
+    nodeGrid = peerGrid(QStringLiteral("ContactsNodeGrid"), chatPeers.nodeModel(), grids);
+    historyGrid = peerGrid(QStringLiteral("ContactsHistoryGrid"), chatPeers.historyModel(), grids);
+    knownGrid = peerGrid(QStringLiteral("ContactsKnownGrid"), chatPeers.knownModel(), grids);
     gridLay->addWidget(titled(QStringLiteral("ONLINE"), nodeGrid, grids), 4);
     gridLay->addWidget(titled(QStringLiteral("История"), historyGrid, grids), 5);
     gridLay->addWidget(titled(QStringLiteral("Список чатлан"), knownGrid, grids), 3);
@@ -122,7 +108,6 @@ void ContactsTab::setupGrids()
 {
     for (QTableView* v : {nodeGrid, historyGrid, knownGrid}) {
         v->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        v->horizontalHeader()->setMinimumSectionSize(40);
         v->horizontalHeader()->setVisible(true);
     }
 }
