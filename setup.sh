@@ -3,6 +3,7 @@
 # lays out the working folder, then either starts Norvane or runs every test.
 #
 #   ./setup.sh run  [norvane arguments]   set up and start Norvane
+#   ./setup.sh servent [servent arguments] set up and start norvane-servent (never started by "run")
 #   ./setup.sh test                       set up and run the whole test suite
 #   ./setup.sh sanitize                   the test suite again, built with AddressSanitizer
 #                                         and UndefinedBehaviorSanitizer (in ./build-sanitize)
@@ -59,6 +60,9 @@ case "$mode" in
         exec env NORVANE_SKELETONS="$SRC/skeleton:$BUILD/skeleton" NORVANE_PROGRAM="$BUILD/bin/norvane" \
             "$SRC/scripts/norvane-launcher" --workdir "$HOME_DIR" "$@"
         ;;
+    servent)
+        exec "$BUILD/bin/norvane-servent" "$@"
+        ;;
     test)
         echo "== running tests"
         ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" --timeout 900
@@ -73,5 +77,5 @@ case "$mode" in
             --label-exclude fuzz
         ;;
     *)
-        echo "usage: $0 run|test|sanitize" >&2; exit 2 ;;
+        echo "usage: $0 run|servent|test|sanitize" >&2; exit 2 ;;
 esac

@@ -22,6 +22,7 @@
 #include "knowledge/ui/knowledgetab.h"
 #include "net/network.h"
 #include "net/ui/chattab.h"
+#include "net/ui/contactstab.h"
 #include "platform/keystate.h"
 #include "platform/runmarker.h"
 #include "platform/sound.h"
@@ -155,7 +156,6 @@ void TMainForm::buildTabs()
     sheet(0)->layout()->setContentsMargins(0, 0, 0, 0);
     sheet(0)->layout()->addWidget(m_knowledgeTab);
     m_frameToggles << m_knowledgeTab->frameToggle();
-    sheet(1)->layout()->addWidget(pendingPage(QStringLiteral("Контакты")));
     {
         auto* bar = new QHBoxLayout;
         auto* frame = toggle(QStringLiteral("SpeedButton27"), QStringLiteral("Рамка"), true, sheet(2));
@@ -169,6 +169,9 @@ void TMainForm::buildTabs()
     m_chatTab = new net_ui::ChatTab(*m_network, sheet(3));
     sheet(3)->layout()->addWidget(m_chatTab);
     connect(m_chatTab, &net_ui::ChatTab::captionRequested, this, &QWidget::setWindowTitle);
+    // F2: the node picture and grids over the chat tab's peer models.
+    m_contactsTab = new net_ui::ContactsTab(*m_network, *m_chatTab->peerPages(), sheet(1));
+    sheet(1)->layout()->addWidget(m_contactsTab);
     connect(&m_network->transfers(), &net::TransferReceiver::captionText, this, &QWidget::setWindowTitle);
     connect(&m_network->transfers(), &net::TransferReceiver::downloadLogLine, m_knowledgeTab->downloadLog(),
             &QPlainTextEdit::appendPlainText);
@@ -194,6 +197,7 @@ void TMainForm::buildTabs()
     connect(m_chartsTab, &views_ui::ChartsTab::notice, m_console, &ConsoleTab::appendLine);
     // Publishing and the infoblock request go out on the client socket.
     m_knowledgeTab->setSender([this](const QByteArray& bytes) { return m_network->connection().send(bytes); });
+    connect(&m_network->localServent(), &net::LocalServent::consoleLine, m_console, &ConsoleTab::appendLine);
 
     for (QAbstractButton* b : m_frameToggles)
         connect(b, &QAbstractButton::toggled, this, common::guarded([this](bool down) { setFrameVisible(down); }));
@@ -234,6 +238,8 @@ void TMainForm::buildTimers()
             }));
     connect(timer(QStringLiteral("CTQ_timer")), &QTimer::timeout, this,
             common::guarded([this] { m_chartsTab->quantumTick(); }));
+    m_network->localServent().useTimer(timer(QStringLiteral("TimerChat")));
+    m_contactsTab->setKeyTimer(timer(QStringLiteral("Timer3")));
 }
 
 QTimer* TMainForm::timer(const QString& name) const
@@ -334,6 +340,7 @@ void TMainForm::declareStartup()
         m_knowledgeTab->openTable();
         m_knowledgeTab->fillList();
         m_network->chat().LoadChatLog();  // read again before the chat view is filled
+        m_network->ring().RebuildVirtualPeers();
     });
     s.declare(25, QStringLiteral("RAM disk box"));
     s.declare(26, QStringLiteral("node pyramid"));
@@ -342,6 +349,7 @@ void TMainForm::declareStartup()
     s.declare(28, QStringLiteral("infoblock list and journal columns"));
     s.add(28, [this] { m_knowledgeTab->setListProportions(); });
     s.declare(29, QStringLiteral("hash files and contacts grid"));
+    s.add(29, [this] { m_contactsTab->setupGrids(); });
 }
 
 void TMainForm::declareShutdown()

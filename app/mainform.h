@@ -31,7 +31,8 @@ class Network;
 }
 namespace net_ui {
 class ChatTab;
-}
+class ContactsTab;
+}  // namespace net_ui
 
 namespace views {
 class DayStatistics;
@@ -75,6 +76,7 @@ public:
     ShellState& shell() { return m_shell; }
     net::Network& network() const { return *m_network; }
     net_ui::ChatTab* chatTab() const { return m_chatTab; }
+    net_ui::ContactsTab* contactsTab() const { return m_contactsTab; }
     const Identity& identity() const { return m_identity; }
     QTabWidget* PageControl2 = nullptr;
     ConsoleTab* console() const { return m_console; }
@@ -168,6 +170,7 @@ private:
     std::unique_ptr<views::DayStatistics> m_dayStats;
     std::unique_ptr<views::Diary> m_diary;
     views_ui::ChartsTab* m_chartsTab = nullptr;
+    net_ui::ContactsTab* m_contactsTab = nullptr;
     ConsoleTab* m_console = nullptr;
     QPointer<QDialog> m_dirEditForm;
     QPointer<QDialog> m_parametrs;

@@ -71,6 +71,11 @@ void Dispatcher::OnClientRead(const QByteArray& message)
         emit hashBlockAccepted();
         return;
     }
+    // A line of a servent's answer to "#getlog": the text of its log and CR LF, no fields.
+    if (message.endsWith("\r\n") && !message.contains('\t')) {
+        emit logLine(common::fromCp1251(message.chopped(2)));
+        return;
+    }
     dispatchChatLine(common::fromCp1251(message));
 }
 

@@ -20,8 +20,18 @@ Network::Network(platform::SoundOutput& sound, const Identity& identity, const c
       m_connection(new Connection(m_settings, identity, clock, this)),
       m_sender(new ChatSender(*m_connection, *m_chat, identity, clock, this)),
       m_debug(new DebugSender(this)),
+      m_local(new LocalServent(*m_connection, *m_sender, m_chat->ring(), identity, clock, this)),
+      m_ring(new ServentRing(this)),
       m_tailTimer(new QTimer(this))
 {
+    m_connection->setLocalServer(m_local);
+    connect(m_connection, &Connection::connectedSteps, m_ring, &ServentRing::clearVirtualPeers);
+    // An announcement recorded in modes 1 and 3 redraws the ring with its names.
+    connect(m_peers, &PeerTables::peerAnnounced, m_ring, [this] {
+        m_ring->showNames();
+        m_ring->RebuildVirtualPeers();
+    });
+
     m_peers->setTonePlayer(m_tones.get());
     m_dispatcher->setTonePlayer(m_tones.get());
     m_sender->setTonePlayer(m_tones.get());
@@ -45,11 +55,13 @@ Network::Network(platform::SoundOutput& sound, const Identity& identity, const c
     connect(m_transfers, &TransferReceiver::logLine, this, &Network::logLine);
     connect(m_sender, &ChatSender::logLine, this, &Network::logLine);
     connect(m_debug, &DebugSender::logLine, this, &Network::logLine);
+    connect(m_local, &LocalServent::logLine, this, &Network::logLine);
 }
 
 Network::~Network()
 {
     m_connection->closeForShutdown();
+    m_connection->setLocalServer(nullptr);
     // The tones stop before the objects that queue them go.
     m_peers->setTonePlayer(nullptr);
     m_dispatcher->setTonePlayer(nullptr);

@@ -10,7 +10,9 @@
 #include "net/chatstore.h"
 #include "net/connection.h"
 #include "net/dispatcher.h"
+#include "net/localservent.h"
 #include "net/peertables.h"
+#include "net/serventring.h"
 #include "net/settings.h"
 #include "net/streamframer.h"
 #include "net/toneplayer.h"
@@ -45,6 +47,9 @@ public:
     ChatSender& sender() { return *m_sender; }
     DebugSender& debugSender() { return *m_debug; }
     TonePlayer& tones() { return *m_tones; }
+    // The local chat server of mode 2 and the servent ring picture's peers.
+    LocalServent& localServent() { return *m_local; }
+    ServentRing& ring() { return *m_ring; }
 
     void setInfoblockTable(knowledge::InfoblockTable* table) { m_transfers->setInfoblockTable(table); }
 
@@ -79,6 +84,8 @@ private:
     Connection* m_connection;
     ChatSender* m_sender;
     DebugSender* m_debug;
+    LocalServent* m_local;
+    ServentRing* m_ring;
     QTimer* m_tailTimer;
 };
 

@@ -4,6 +4,9 @@
 #include "common/errors.h"
 #include "common/texts.h"
 
+#include <algorithm>
+#include <array>
+
 namespace net {
 namespace {
 
@@ -18,6 +21,25 @@ qint64 toInteger(const QString& text, const QString& what, qint64 low, qint64 hi
     if (v < low || v > high)
         throw common::RangeError(what + QStringLiteral(": значение ") + text + QStringLiteral(" вне диапазона"));
     return v;
+}
+
+// Fields 1..N of a chat line as GetField gives them, in one pass over the text;
+// a line over 255 characters raises common::RangeError.
+template<int N>
+std::array<QString, N> lineFields(const QString& message)
+{
+    if (message.size() > kLineLimit)
+        throw common::RangeError(QStringLiteral("строка длиннее 255 символов (%1)").arg(message.size()));
+    std::array<QString, N> f;
+    qsizetype start = 0;
+    for (int i = 0; i < N && start < message.size(); ++i) {
+        qsizetype end = message.indexOf(kTab, start);
+        if (end < 0)
+            end = message.size();
+        f[static_cast<size_t>(i)] = message.mid(start, end - start);
+        start = end + 1;
+    }
+    return f;
 }
 
 }  // namespace
@@ -51,18 +73,7 @@ QByteArray nicknameReply(const QString& nickname, int colourIndex)
 
 ReceivedLine splitRelayedLine(const QString& message)
 {
-    if (message.size() > kLineLimit)
-        throw common::RangeError(QStringLiteral("строка длиннее 255 символов (%1)").arg(message.size()));
-    // One pass over the text instead of eight GetField walks; same fields.
-    QString f[8];
-    qsizetype start = 0;
-    for (int i = 0; i < 8 && start < message.size(); ++i) {
-        qsizetype end = message.indexOf(kTab, start);
-        if (end < 0)
-            end = message.size();
-        f[i] = message.mid(start, end - start);
-        start = end + 1;
-    }
+    const auto f = lineFields<8>(message);
     ReceivedLine line;
     line.number = toUInt32(f[0], QStringLiteral("номер сообщения"));
     line.type = f[1].left(3);
@@ -72,6 +83,42 @@ ReceivedLine splitRelayedLine(const QString& message)
     line.senderName = f[5].left(24);
     line.relayTime = f[6];
     line.text = f[7];
+    return line;
+}
+
+QByteArray buildRelayedLine(const RelayedLine& line)
+{
+    QString head;
+    head.reserve(64);
+    head += QString::number(line.number) + kTab + line.type.left(3) + kTab + QString::number(line.channel) + kTab
+        + QString::number(std::min<quint32>(line.ttl, 0xFFFF)) + kTab + line.senderId.left(12) + kTab
+        + line.senderName.left(24) + kTab + QString::number(line.relayTime) + kTab;
+    // One byte per character in Windows-1251: the text gets what the head leaves.
+    const qsizetype room = std::max<qsizetype>(0, kLineLimit - head.size() - 1);
+    return common::toCp1251(head + line.text.left(room) + kTab);
+}
+
+ServentInputLine splitServentLine(const QString& message)
+{
+    const auto f = lineFields<7>(message);
+    ServentInputLine line;
+    line.serventForm = !f[0].isEmpty() && f[0][0].isDigit();
+    if (line.serventForm) {
+        line.channel = f[0];
+        line.senderId = f[1];
+        line.senderName = f[1];
+        line.time = f[2];
+        line.type = f[3];
+        line.text = f[4];
+    } else {
+        line.type = f[0];
+        line.channel = f[1];
+        line.ttl = f[2];
+        line.senderId = f[3];
+        line.senderName = f[4];
+        line.time = f[5];
+        line.text = f[6];
+    }
     return line;
 }
 

@@ -67,6 +67,32 @@ struct ReceivedLine
 // a message number that is no unsigned 32-bit decimal common::ConvertError or RangeError.
 ReceivedLine splitRelayedLine(const QString& message);
 
+// A chat line as a servent relays it: eight fields, each followed by TAB.
+struct RelayedLine
+{
+    quint32 number = 0;
+    QString type;  // up to 3 letters
+    int channel = 0;
+    quint32 ttl = 0;  // a terminal reads 0..65535: more goes out as 65535
+    QString senderId;  // a terminal reads the first 12 characters
+    QString senderName;  // and the first 24
+    quint32 relayTime = 0;  // the CTQ number of the relay (a terminal shows it mod 600)
+    QString text;
+};
+// The line within the 255 bytes a terminal can split: a longer text is cut.
+QByteArray buildRelayedLine(const RelayedLine& line);
+
+// A line as a servent reads it from a terminal: the client form of seven fields
+// (type first) or the servent form of five (channel, sender, time, type, text),
+// told apart by the first character: a type is letters, a channel digits.
+struct ServentInputLine
+{
+    bool serventForm = false;
+    QString type, channel, ttl, senderId, senderName, time, text;
+};
+// Splits a line; over 255 characters raises common::RangeError.
+ServentInputLine splitServentLine(const QString& line);
+
 // Decimal conversions of received fields: ConvertError for a non-number,
 // RangeError outside the type's range. `what` names the field in the error text.
 quint32 toUInt32(const QString& text, const QString& what);

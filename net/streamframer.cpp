@@ -8,6 +8,10 @@ namespace {
 
 enum Kind { kChat, kWord, kOffer, kHeaderFile, kHeaderInfoblock };
 
+constexpr int kKeyDigits = 32;
+
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
 // "Starts with `prefix`" (Complete), "could still become it" (Incomplete) or neither.
 int prefixState(QByteArrayView v, const QByteArray& prefix)
 {
@@ -45,6 +49,9 @@ FramerGrammar FramerGrammar::servent()
 {
     FramerGrammar g;
     g.chatFields = 7;
+    g.digitLedFields = 5;
+    g.hexKeys = true;
+    g.skipStrayBreaks = true;
     g.words = {{wire::AcceptInfoblock, 0},
                {wire::DeclineInfoblock, 0},
                {wire::LoadInfoblocks, 0},
@@ -101,14 +108,28 @@ StreamFramer::Scan StreamFramer::scan(QByteArrayView v, qsizetype& length, int& 
     if (couldBePrefixed)
         return Scan::Incomplete;
 
+    const char* data = v.data();
+    if (m_grammar.hexKeys && isHexDigit(data[0])) {
+        qsizetype digits = 1;
+        while (digits < v.size() && digits < kKeyDigits && isHexDigit(data[digits]))
+            ++digits;
+        if (digits == v.size())
+            return Scan::Incomplete;  // a key or a line: the next bytes tell
+        if (digits == kKeyDigits && data[digits] == ' ') {
+            kind = kWord;
+            length = kKeyDigits + 1;
+            return Scan::Complete;
+        }
+    }
+
     kind = kChat;
     // A chat line ends at its last TAB; a line of text without any TAB at its LF.
-    const char* data = v.data();
+    const int fields = fieldsOf(v);
     int tabs = 0;
     for (qsizetype i = 0; i < v.size(); ++i) {
         const char c = data[i];
         if (c == '\t') {
-            if (++tabs == m_grammar.chatFields) {
+            if (++tabs == fields) {
                 length = i + 1;
                 return Scan::Complete;
             }
@@ -118,6 +139,13 @@ StreamFramer::Scan StreamFramer::scan(QByteArrayView v, qsizetype& length, int& 
         }
     }
     return v.size() > kLineLimit ? Scan::Overlong : Scan::Incomplete;
+}
+
+int StreamFramer::fieldsOf(QByteArrayView v) const
+{
+    if (m_grammar.digitLedFields > 0 && !v.isEmpty() && v[0] >= '0' && v[0] <= '9')
+        return m_grammar.digitLedFields;
+    return m_grammar.chatFields;
 }
 
 qsizetype StreamFramer::feedData(QByteArrayView v)
@@ -160,6 +188,10 @@ qsizetype StreamFramer::consume(QByteArrayView v)
             p += feedData(v.sliced(p));
             continue;
         }
+        if (m_grammar.skipStrayBreaks && (v[p] == '\t' || v[p] == '\r' || v[p] == '\n')) {
+            ++p;
+            continue;
+        }
         qsizetype length = 0;
         int kind = kChat;
         const QByteArrayView rest = v.sliced(p);
@@ -169,8 +201,10 @@ qsizetype StreamFramer::consume(QByteArrayView v)
         if (s == Scan::Overlong) {
             // Handed on whole, as one read would have been; the rest of an
             // over-long chat line is then skipped so it cannot join the next line.
-            if (kind == kChat)
-                m_skipTabs = m_grammar.chatFields - static_cast<int>(rest.count('\t'));
+            // A servent takes a run without any TAB for noise, not for a line's start
+            // (no first field is that long), and skips nothing after it.
+            if (kind == kChat && (!m_grammar.skipStrayBreaks || rest.contains('\t')))
+                m_skipTabs = fieldsOf(rest) - static_cast<int>(rest.count('\t'));
             p = v.size();
             m_sink.frameMessage(rest);
             break;

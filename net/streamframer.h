@@ -32,6 +32,15 @@ public:
 struct FramerGrammar
 {
     int chatFields = 8;
+    // A line that begins with a decimal digit has this many fields instead (the
+    // servent's own five-field form: channel first); 0: no such lines.
+    int digitLedFields = 0;
+    // 32 hexadecimal digits and a blank are one message (the keys of a hash-block
+    // upload, which travel without any field structure).
+    bool hexKeys = false;
+    // TAB, CR and LF where a message would begin are passed over (a key group's
+    // line ends in a second TAB; a line typed by hand ends in CR LF).
+    bool skipStrayBreaks = false;
     // Words that stand alone; a word with arguments ends at its argCount-th blank.
     struct Word
     {
@@ -78,6 +87,8 @@ private:
     enum class Scan { Complete, Incomplete, Overlong };
     // Looks at the start of `v`; on Complete sets `length` to the message's size.
     Scan scan(QByteArrayView v, qsizetype& length, int& kind) const;
+    // The number of TAB-terminated fields of the chat line that `v` begins.
+    int fieldsOf(QByteArrayView v) const;
     // Consumes messages from `v`; returns how many bytes were used.
     qsizetype consume(QByteArrayView v);
     qsizetype feedData(QByteArrayView v);

@@ -136,6 +136,10 @@ void ChatTab::wire()
         bar->setValue(bar->value() + 1);
     });
     connect(&n.chat(), &net::ChatStore::counterText, Panel86, &QLabel::setText);
+    // The local servent answers "#getlog" with this log and scrolls it after its banner.
+    n.localServent().setLogSource([log = m_chatLog] { return log->toPlainText().split(QLatin1Char('\n')); });
+    connect(&n.localServent(), &net::LocalServent::chatLogScrollRequested, m_chatLog,
+            [log = m_chatLog] { log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum()); });
     connect(&n.transfers(), &net::TransferReceiver::programFileAnnounced, this, [this] {
         BitBtn2->setText(QStringLiteral("Новый EXE загружен, нужна перезагрузка"));
         BitBtn2->setEnabled(false);

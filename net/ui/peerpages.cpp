@@ -9,9 +9,8 @@
 #include "net/peermodels.h"
 
 namespace net_ui {
-namespace {
 
-QTableView* grid(const QString& name, QAbstractItemModel* model, QWidget* parent)
+QTableView* peerGrid(const QString& name, QAbstractItemModel* model, QWidget* parent)
 {
     auto* v = new QTableView(parent);
     v->setObjectName(name);
@@ -28,8 +27,6 @@ QTableView* grid(const QString& name, QAbstractItemModel* model, QWidget* parent
     return v;
 }
 
-}  // namespace
-
 PeerPages::PeerPages(net::PeerTables& peers, QWidget* parent)
     : QTabWidget(parent),
       m_nodes(new net::NodeGridModel(peers, this)),
@@ -41,7 +38,7 @@ PeerPages::PeerPages(net::PeerTables& peers, QWidget* parent)
     auto* online = new QWidget;
     auto* lay = new QVBoxLayout(online);
     lay->setContentsMargins(2, 2, 2, 2);
-    StringGrid11 = grid(QStringLiteral("StringGrid11"), m_nodes, online);
+    StringGrid11 = peerGrid(QStringLiteral("StringGrid11"), m_nodes, online);
     SpeedButton86 = new QToolButton(online);
     SpeedButton86->setObjectName(QStringLiteral("SpeedButton86"));
     SpeedButton86->setText(QStringLiteral("Виртуалы"));
@@ -51,9 +48,9 @@ PeerPages::PeerPages(net::PeerTables& peers, QWidget* parent)
     connect(SpeedButton86, &QToolButton::toggled, m_nodes, &net::NodeGridModel::setShowVirtuals);
     addTab(online, QStringLiteral("ONLINE"));
 
-    StringGrid16 = grid(QStringLiteral("StringGrid16"), m_history, this);
+    StringGrid16 = peerGrid(QStringLiteral("StringGrid16"), m_history, this);
     addTab(StringGrid16, QStringLiteral("История"));
-    StringGrid17 = grid(QStringLiteral("StringGrid17"), m_known, this);
+    StringGrid17 = peerGrid(QStringLiteral("StringGrid17"), m_known, this);
     addTab(StringGrid17, QStringLiteral("Список чатлан"));
 }
 

@@ -3,6 +3,7 @@
 
 #include <QTabWidget>
 
+class QAbstractItemModel;
 class QTableView;
 class QToolButton;
 
@@ -14,6 +15,9 @@ class KnownPeersModel;
 }  // namespace net
 
 namespace net_ui {
+
+// A read-only grid of peers over one of the peer models, rows selected whole.
+QTableView* peerGrid(const QString& name, QAbstractItemModel* model, QWidget* parent);
 
 class PeerPages : public QTabWidget
 {

@@ -136,6 +136,25 @@ TEST_F(MainFormTest, TheChatSheetHoldsTheNetworkAndTheServentOptionAppliesAtStar
     EXPECT_EQ(f.network().connection().Timer4connect(), f.timer(QStringLiteral("Timer4connect")));
 }
 
+TEST_F(MainFormTest, TheContactsSheetDrawsTheRingAndTheLocalServentUsesTheWindowsTimers)
+{
+    auto f = make();
+    QWidget* sheet = f->PageControl2->widget(1);
+    ASSERT_NE(sheet->findChild<QWidget*>(QStringLiteral("Image9")), nullptr);
+    auto* ring = sheet->findChild<QAbstractButton*>(QStringLiteral("SpeedButton94"));
+    ASSERT_NE(ring, nullptr);
+    // Start-up built the virtual peers.
+    EXPECT_EQ(f->network().ring().VirtualPeerCount, 32);
+    EXPECT_FALSE(f->network().ring().namesShown());
+    ring->click();
+    EXPECT_EQ(f->timer(QStringLiteral("Timer3"))->interval(), 200);
+    EXPECT_TRUE(f->network().ring().namesShown());
+    EXPECT_EQ(f->network().localServent().TimerChat(), f->timer(QStringLiteral("TimerChat")));
+    emit f->network().localServent().consoleLine(QStringLiteral("Загрузка блока ключей:"));
+    EXPECT_TRUE(f->console()->CON->toPlainText().contains(QStringLiteral("Загрузка блока ключей:")));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(MainFormTest, AReceivedInfoblockReachesTheDownloadLogTheListAndTheCaption)
 {
     auto f = make();

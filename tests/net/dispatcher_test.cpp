@@ -237,6 +237,40 @@ TEST_F(DispatcherTest, BadReceivedDataDropsTheMessageWithOneLogLine)
     EXPECT_EQ(log.size(), net::Dispatcher::kErrorLinesPerSecond + 2);
 }
 
+TEST_F(DispatcherTest, LogLinesOfAServentsGetlogAnswerGoToTheLog)
+{
+    feed(cp("[12:00:01] первая\r\n[12:00:02] вторая\r\n") + relayed(1, "Mx", 1, "fine"));
+    EXPECT_EQ(log, (QStringList{qs("[12:00:01] первая"), qs("[12:00:02] вторая")}));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("fine")});
+}
+
+TEST(RelayedLine, FitsWhatATerminalSplitsAndReadsBack)
+{
+    net::RelayedLine out{4000000000u,
+                         QStringLiteral("SCAx"),
+                         7,
+                         86400,
+                         QStringLiteral("ABCDEFGHIJKLMNOP"),
+                         QString(30, QLatin1Char('n')),
+                         1234567,
+                         QString(300, QChar(0x0436))};
+    const QByteArray bytes = net::buildRelayedLine(out);
+    EXPECT_EQ(bytes.size(), 255);
+    EXPECT_TRUE(bytes.endsWith('\t'));
+    const net::ReceivedLine in = net::splitRelayedLine(common::fromCp1251(bytes));
+    EXPECT_EQ(in.number, 4000000000u);
+    EXPECT_EQ(in.type, QStringLiteral("SCA"));
+    EXPECT_EQ(in.channel, QStringLiteral("7"));
+    EXPECT_EQ(in.ttl, QStringLiteral("65535"));
+    EXPECT_EQ(in.senderId, QStringLiteral("ABCDEFGHIJKL"));
+    EXPECT_EQ(in.senderName.size(), 24);
+    EXPECT_EQ(in.relayTime, QStringLiteral("1234567"));
+    EXPECT_TRUE(in.text.startsWith(QChar(0x0436)));
+    EXPECT_EQ(net::buildRelayedLine(
+                  {1, QStringLiteral("Mx"), 1, 0, QStringLiteral("A"), QStringLiteral("B"), 2, QStringLiteral("hi")}),
+              QByteArray("1\tMx\t1\t0\tA\tB\t2\thi\t"));
+}
+
 TEST_F(DispatcherTest, OffersAreAcceptedAndAFileIsSavedBeforeTheNextMessage)
 {
     feed("proverkaIB#abcdefghij#");

@@ -124,6 +124,37 @@ TEST(StreamFramer, AServentReadsSevenFieldLinesAndTheTerminalsWords)
     EXPECT_TRUE(framer.hasTail());
 }
 
+TEST(StreamFramer, AServentAlsoReadsFiveFieldLinesKeysAndKeyGroupsWhateverTheReads)
+{
+    const QByteArray five = "1\tUSER\t 1.0\tLx\tbanner line\t";
+    const QByteArray group = "Hx\t1\t0\tID\tName\t 1.0\tABC 1F \t\t";  // a key group ends in two TABs
+    const QByteArray key = "0123456789ABCDEF0123456789ABCDEF ";
+    const QByteArray seven = "Mx\t3\t0\tID\tName\t 1.0\thi\t";
+    const QByteArray stream = five + group + key + key + seven + "\r\n" + five;
+    const QStringList expected = {m(five), m(group.chopped(1)), m(key), m(key), m(seven), m(five)};
+    QRandomGenerator rng(57777);
+    for (int round = 0; round < 100; ++round) {
+        RecordingSink sink;
+        net::StreamFramer framer(sink, net::FramerGrammar::servent());
+        for (qsizetype p = 0; p < stream.size();) {
+            const qsizetype n = round == 0 ? stream.size() : 1 + rng.bounded(round % 2 ? 4 : 50);
+            framer.feed(stream.mid(p, n));
+            p += n;
+        }
+        ASSERT_EQ(sink.events, expected) << "round " << round;
+    }
+}
+
+TEST(StreamFramer, AServentTakesAnOverlongRunWithoutTabsForNoiseAndReadsTheNextLine)
+{
+    RecordingSink sink;
+    net::StreamFramer framer(sink, net::FramerGrammar::servent());
+    const QByteArray seven = "Mx\t3\t0\tID\tName\t 1.0\thi\t";
+    framer.feed(QByteArray(300, 'z'));
+    framer.feed(seven);
+    EXPECT_EQ(sink.events, (QStringList{m(QByteArray(300, 'z')), m(seven)}));
+}
+
 TEST(StreamFramer, AResetOrAnAbandonedTransferForgetsWhatWasExpected)
 {
     RecordingSink sink;

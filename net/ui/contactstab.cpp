@@ -1,0 +1,115 @@
+// ContactsTab: layout and the ring's redraws.
+#include "net/ui/contactstab.h"
+
+#include <QButtonGroup>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/dates.h"
+#include "common/guard.h"
+#include "net/network.h"
+#include "net/peermodels.h"
+#include "net/ui/peerpages.h"
+#include "net/ui/picturebox.h"
+#include "net/ui/ringpainter.h"
+
+namespace net_ui {
+namespace {
+
+QWidget* titled(const QString& title, QWidget* content, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    auto* lay = new QVBoxLayout(box);
+    lay->setContentsMargins(2, 2, 2, 2);
+    lay->addWidget(content);
+    return box;
+}
+
+}  // namespace
+
+ContactsTab::ContactsTab(net::Network& network, PeerPages& chatPeers, QWidget* parent)
+    : QWidget(parent), m_network(network)
+{
+    setObjectName(QStringLiteral("ContactsTab"));
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("ContactsSplitter"));
+
+    auto* top = new QWidget(split);
+    auto* topLay = new QVBoxLayout(top);
+    topLay->setContentsMargins(0, 0, 0, 0);
+    m_bar = new QHBoxLayout;
+    m_buttons = new QButtonGroup(this);
+    m_buttons->setExclusive(true);
+    SpeedButton94 = new QToolButton(top);
+    SpeedButton94->setObjectName(QStringLiteral("SpeedButton94"));
+    SpeedButton94->setText(QStringLiteral("Кольцо"));
+    SpeedButton94->setCheckable(true);
+    m_buttons->addButton(SpeedButton94);
+    m_bar->addWidget(SpeedButton94);
+    m_bar->addStretch(1);
+    topLay->addLayout(m_bar);
+    Image9 = new PictureBox(top);
+    Image9->setObjectName(QStringLiteral("Image9"));
+    topLay->addWidget(Image9, 1);
+
+    auto* grids = new QWidget(split);
+    auto* gridLay = new QHBoxLayout(grids);
+    gridLay->setContentsMargins(0, 0, 0, 0);
+    nodeGrid = peerGrid(QStringLiteral("ContactsNodeGrid"), chatPeers.nodeModel(), grids);
+    historyGrid = peerGrid(QStringLiteral("ContactsHistoryGrid"), chatPeers.historyModel(), grids);
+    knownGrid = peerGrid(QStringLiteral("ContactsKnownGrid"), chatPeers.knownModel(), grids);
+    gridLay->addWidget(titled(QStringLiteral("ONLINE"), nodeGrid, grids), 4);
+    gridLay->addWidget(titled(QStringLiteral("История"), historyGrid, grids), 5);
+    gridLay->addWidget(titled(QStringLiteral("Список чатлан"), knownGrid, grids), 3);
+
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(split);
+
+    connect(SpeedButton94, &QToolButton::clicked, this, common::guarded(this, &ContactsTab::SpeedButton94Click));
+    connect(&network.ring(), &net::ServentRing::changed, this, common::guarded(this, &ContactsTab::DrawServentRing));
+    connect(Image9, &PictureBox::resized, this, common::guarded(this, &ContactsTab::DrawServentRing));
+}
+
+bool ContactsTab::ringShown() const
+{
+    const QAbstractButton* shown = m_buttons->checkedButton();
+    return !shown || shown == SpeedButton94;
+}
+
+void ContactsTab::SpeedButton94Click()
+{
+    SpeedButton94->setChecked(true);
+    if (m_keyTimer)
+        m_keyTimer->setInterval(200);
+    net::ServentRing& ring = m_network.ring();
+    ring.showNames();
+    ring.RebuildVirtualPeers();  // announces the change, which draws
+}
+
+void ContactsTab::DrawServentRing()
+{
+    if (!ringShown())
+        return;
+    const double now = common::toDaySerial(QDateTime::currentDateTime());
+    Image9->setPicture(net_ui::DrawServentRing(m_network.ring().layout(Image9->canvasSize(), m_network.peers(), now)));
+}
+
+void ContactsTab::setupGrids()
+{
+    for (QTableView* v : {nodeGrid, historyGrid, knownGrid}) {
+        v->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        v->horizontalHeader()->setVisible(true);
+    }
+}
+
+}  // namespace net_ui
