@@ -296,7 +296,6 @@ QString EditSession::publishHeader(const EditedInfoblock& e, qint64 fileSize)
         idText(e.EditId),
         text(e.EditInib),
         QString::number(fileSize),
-        QString::number(e.EditType),
         QString::number(e.EditCreater),
         QString::number(e.EditEditor),
         text(e.EditDir),
@@ -304,10 +303,11 @@ QString EditSession::publishHeader(const EditedInfoblock& e, qint64 fileSize)
         text(e.EditCopyright),
         InfoblockTable::timeText(e.EditCreated),
         InfoblockTable::timeText(e.EditUpdated),
-        QString::number(e.EditVersion),
         text(e.EditUrl),
         text(e.EditTags),
         text(e.EditAccess),
+        text(e.EditMarks),
+        text(e.EditHash),
     };
     QString header;
     for (const QString& item : items)

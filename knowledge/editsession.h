@@ -113,8 +113,9 @@ public:
 
     // The text box's lines as the file holds them: Windows-1251, each line ending in CR LF.
     static QByteArray fileBytes(const QString& text);
-    // The publish header: "infoblock#" and the record's fields 1..14 in table order, the size in
-    // place of field 3, each followed by "#" (the order the receiving terminals read).
+    // The publish header, each item followed by "#": "infoblock", ID, INIB, the file size, author,
+    // editor, section, name, copyright, created, updated, URL, tags, access, marks, hash. The
+    // servent hands it on to the other terminals in their receiving order.
     static QString publishHeader(const EditedInfoblock& e, qint64 fileSize);
     // "dd.mm.yy-hh:nn", the dates shown for a new infoblock.
     static QString panelTime(const QDateTime& t);

@@ -406,7 +406,7 @@ TEST_F(EditingTest, PublishSendsTheHeaderThenExactlyTheFilesBytesAndLoadIbAsksFo
     const QByteArray file = wd.readFile(QStringLiteral("base/p2p/") + e.EditInib + QStringLiteral(".iba"));
     ASSERT_FALSE(file.isEmpty());
     const QByteArray header =
-        common::toCp1251(qs("infoblock#8#%1#%2#0#1#1#nrv#Публикуемый#no copyright#45444.50000#45444.50000#1##тест##")
+        common::toCp1251(qs("infoblock#8#%1#%2#1#1#nrv#Публикуемый#no copyright#45444.50000#45444.50000##тест##none#none#")
                              .arg(e.EditInib)
                              .arg(file.size()));
     ASSERT_TRUE(servent.waitForBytes(header.size() + file.size()));

@@ -6,7 +6,11 @@
 
 #include "common/guard.h"
 #include "common/hex128.h"
+#include "common/paths.h"
+#include "knowledge/editsession.h"
 #include "knowledge/infoblocktable.h"
+#include "knowledge/knowledgebase.h"
+#include "knowledge/sections.h"
 #include "net/chatstore.h"
 #include "servent/keycheck.h"
 #include "servent/servent.h"
@@ -216,6 +220,49 @@ TEST_F(ServentTest, APublishedInfoblockIsOfferedToTheOthersAndArrivesByteExact)
     EXPECT_EQ(offer, QByteArray("proverkaIB#q1w2e3r4t5#"));
     raw.write("nextIB");
     ASSERT_TRUE(waitLog(QStringLiteral("asks for every infoblock: 1 to offer")));
+}
+
+TEST_F(ServentTest, AnInfoblockCreatedAndPublishedInOneTerminalArrivesInTheOthersList)
+{
+    // Terminal A: its knowledge base with a new infoblock, saved and published through the editor.
+    common::FixedClock clock{QDateTime(QDate(2025, 4, 13), QTime(12, 0))};
+    dir.makeDirs({QStringLiteral("base/p2p")});
+    knowledge::KnowledgeBase kbA(clock);
+    kbA.openTable();
+    auto a = terminal("AAAA00000001", "alice");
+    knowledge::InfoblockProperties p = kbA.editor().startNew();
+    p.dir = QStringLiteral("news.nrv");
+    p.name = qs("Из редактора");
+    p.tags = qs("новость");
+    p.access = QStringLiteral("all");
+    const QByteArray published = kbA.editor().publish(qs("<html><body><p>Свежая новость</p></body></html>"), p);
+    const knowledge::EditedInfoblock& e = kbA.editor().edited();
+
+    // Terminal B has a table of its own; it receives through the servent.
+    dir.makeDirs({QStringLiteral("b")});
+    knowledge::InfoblockTable tableB;
+    tableB.openOrCreate(QStringLiteral("b/baseib.dbf"));
+    auto b = terminal("BBBB00000002", "boris");
+    b->network->setInfoblockTable(&tableB);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return servent->sessionCount() == 2; }, 30000));
+    a->connection().send(published);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tableB.recordCount() == 1; }, 30000)) << dump().toStdString();
+    const knowledge::ListFill list = tableB.list(knowledge::splitSection(QStringLiteral("news.nrv")));
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].inib, e.EditInib);
+    EXPECT_EQ(list.rows[0].name, qs("Из редактора"));
+    tableB.goTo(1);
+    const knowledge::InfoblockRecord r = tableB.current();
+    EXPECT_EQ(r.dir, QStringLiteral("news.nrv"));
+    EXPECT_EQ(r.tags, qs("новость"));
+    EXPECT_EQ(r.access, QStringLiteral("all"));
+    EXPECT_DOUBLE_EQ(r.dateTimeCr.toDouble(), e.EditCreated);
+    // The file B stores is the one A saved, byte for byte, where B's addresses find it.
+    EXPECT_EQ(dir.readFile(QStringLiteral("baseib/") + e.EditInib + QStringLiteral(".iba")),
+              dir.readFile(QStringLiteral("base/p2p/") + e.EditInib + QStringLiteral(".iba")));
+    EXPECT_EQ(knowledge::receivedInfoblockFile(e.EditInib),
+              common::dataPath(QStringLiteral("baseib/") + e.EditInib + QStringLiteral(".iba")));
 }
 
 TEST_F(ServentTest, EachTerminalGetsAClusterNoOtherHolds)
