@@ -2,6 +2,7 @@
 #include "app/mainform.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,12 +19,15 @@
 
 #include "app/consoletab.h"
 #include "app/errorreporter.h"
+#include "app/miningwiring.h"
 #include "app/windows.h"
 #include "common/dates.h"
 #include "common/errors.h"
 #include "common/guard.h"
 #include "knowledge/knowledgebase.h"
 #include "knowledge/ui/knowledgetab.h"
+#include "mining/miningcontroller.h"
+#include "mining/ui/miningtab.h"
 #include "net/network.h"
 #include "net/ui/chattab.h"
 #include "platform/keystate.h"
@@ -77,6 +81,8 @@ TMainForm::TMainForm(const Options& options, QWidget* parent)
     m_kb = std::make_unique<knowledge::KnowledgeBase>(m_clock);
     m_network = std::make_unique<net::Network>(*m_options.sound, m_identity, m_clock);
     m_network->setInfoblockTable(&m_kb->table());
+    m_miningTones = std::make_unique<QueuedTones>(m_network->tones());
+    m_mining = std::make_unique<mining::MiningController>(*m_miningTones, m_clock, m_options.atoms);
     m_keys = new platform::KeyState(this);
 
     buildMenus();
@@ -183,7 +189,9 @@ void TMainForm::buildTabs()
             &QPlainTextEdit::appendPlainText);
     connect(&m_network->transfers(), &net::TransferReceiver::infoblockStored, this,
             common::guarded([this] { m_kb->tableChanged(); }));
-    sheet(4)->layout()->addWidget(pendingPage(QStringLiteral("Транзакции")));
+    // F5: mining, coins and transactions.
+    m_miningTab = new mining_ui::MiningTab(*m_mining, m_clock, sheet(4));
+    sheet(4)->layout()->addWidget(m_miningTab);
     sheet(5)->layout()->addWidget(pendingPage(QStringLiteral("Графики")));
     m_console = new ConsoleTab(m_clock, sheet(6));
     sheet(6)->layout()->addWidget(m_console);
@@ -221,6 +229,7 @@ void TMainForm::buildTimers()
     connect(timer(QStringLiteral("Timer3")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer3Timer));
     connect(timer(QStringLiteral("Timer2")), &QTimer::timeout, this, common::guarded(this, &TMainForm::Timer2Timer));
     m_network->connection().useTimer(timer(QStringLiteral("Timer4connect")));
+    wireMining(*this, *m_mining, *m_network);
 }
 
 QTimer* TMainForm::timer(const QString& name) const
@@ -238,10 +247,14 @@ void TMainForm::buildTray()
     N10 = PopupMenu2->addAction(QStringLiteral("Генерировать хеши"));
     N10->setObjectName(QStringLiteral("N10"));
     connect(N10, &QAction::triggered, this, [this] {
-        m_generationOn = !m_generationOn;
+        m_generationOn = !m_mining->generationButtonDown();
         N10->setText(m_generationOn ? QStringLiteral("Отключить генерацию хешей")
                                     : QStringLiteral("Генерировать хеши"));
         emit generationToggleRequested(m_generationOn);
+    });
+    connect(m_mining.get(), &mining::MiningController::controlsChanged, this, [this] {
+        N10->setText(m_mining->generationButtonDown() ? QStringLiteral("Отключить генерацию хешей")
+                                                      : QStringLiteral("Генерировать хеши"));
     });
     QAction* about = PopupMenu2->addAction(QStringLiteral("О программе"));
     about->setObjectName(QStringLiteral("N12"));
@@ -273,7 +286,9 @@ void TMainForm::declareStartup()
     s.add(5, [this] { m_shell.RunModeText = runModeText(m_options.firstArgument, m_shell.AdminMode); });
     s.declare(6, QStringLiteral("initial view state, channel tables, infoblock type list"));
     s.add(6, [this] { m_knowledgeTab->fillTypeList(); });
+    s.add(6, [this] { m_mining->initialSettings(); });
     s.declare(7, QStringLiteral("best hash and hash pictures, base graph"));
+    s.add(7, [this] { m_mining->layOutPictures(); });
     s.declare(8, QStringLiteral("random seed"));
     s.add(8, [this] { std::srand(static_cast<unsigned>(m_clock.now().toMSecsSinceEpoch())); });
     s.declare(9, QStringLiteral("day number and caption"));
@@ -286,6 +301,7 @@ void TMainForm::declareStartup()
         const QDateTime now = m_clock.now();
         m_ctq = common::ctqNumber(now);
         m_quantumOfDay = common::quantumOfDay(now);
+        m_mining->computeCtq();
     });
     s.declare(11, QStringLiteral("chart settings"));
     s.declare(12, QStringLiteral("minimise routing"));  // changeEvent catches every minimise
@@ -311,6 +327,7 @@ void TMainForm::declareStartup()
     s.declare(22, QStringLiteral("chat log"));
     s.add(22, [this] { m_network->chat().LoadChatLog(); });
     s.declare(23, QStringLiteral("hash statistics level"));
+    s.add(23, [this] { m_mining->resetLevel(); });
     s.declare(24, QStringLiteral("data loaders"));
     s.add(24, [this] {
         m_knowledgeTab->loadCategoryCaptions();
@@ -318,13 +335,16 @@ void TMainForm::declareStartup()
         m_knowledgeTab->fillList();
         m_network->chat().LoadChatLog();  // read again before the chat view is filled
     });
+    s.add(24, [this] { m_mining->layOutPictures(); });  // the hash pictures
     s.declare(25, QStringLiteral("RAM disk box"));
+    s.add(25, [this] { m_mining->checkRamDisk(QDir::currentPath()); });
     s.declare(26, QStringLiteral("node pyramid"));
     s.declare(27, QStringLiteral("knowledge base first page"));
     s.add(27, [this] { m_knowledgeTab->activateFirstPage(); });
     s.declare(28, QStringLiteral("infoblock list and journal columns"));
     s.add(28, [this] { m_knowledgeTab->setListProportions(); });
     s.declare(29, QStringLiteral("hash files and contacts grid"));
+    s.add(29, [this] { m_mining->loadFiles(); });
 }
 
 void TMainForm::declareShutdown()
@@ -333,6 +353,9 @@ void TMainForm::declareShutdown()
     s.declare(1, QStringLiteral("delete the run marker"));
     s.add(1, [this] { m_runMarker->remove(); });
     s.declare(2, QStringLiteral("stop hash generation"));
+    // The thread stops at a safe point before anything is saved, so the saved key
+    // counter and table agree.
+    s.add(2, [this] { m_mining->stopGeneration(10000); });
     s.declare(3, QStringLiteral("close the sockets"));
     s.add(3, [this] { m_network->connection().closeForShutdown(); });
     s.declare(4, QStringLiteral("save hash results, chat log, day and blog exports"));
@@ -345,7 +368,9 @@ void TMainForm::declareShutdown()
 
     Sequence& saves = m_exitSaves;
     saves.declare(1, QStringLiteral("unsaved hash results"));
+    saves.add(1, [this] { m_mining->saveUnsavedTable(); });
     saves.declare(2, QStringLiteral("hash statistics"));
+    saves.add(2, [this] { m_mining->saveHashState(); });
     saves.declare(3, QStringLiteral("chat log"));
     saves.add(3, [this] {
         m_network->chat().SaveChatLog();
@@ -354,6 +379,7 @@ void TMainForm::declareShutdown()
     saves.declare(4, QStringLiteral("day records export"));
     saves.declare(5, QStringLiteral("blog files export"));
     saves.declare(6, QStringLiteral("blocks.dat"));
+    saves.add(6, [this] { m_mining->saveBlockState(); });
 }
 
 void TMainForm::runStartup()

@@ -23,6 +23,12 @@ class QTabWidget;
 namespace knowledge {
 class KnowledgeBase;
 }
+namespace mining {
+class MiningController;
+}
+namespace mining_ui {
+class MiningTab;
+}
 namespace knowledge_ui {
 class KnowledgeTab;
 }
@@ -43,6 +49,7 @@ class SoundOutput;
 namespace app {
 
 class ConsoleTab;
+class QueuedTones;
 class TAboutF;
 
 using Identity = net::Identity;
@@ -68,6 +75,8 @@ public:
     ShellState& shell() { return m_shell; }
     net::Network& network() const { return *m_network; }
     net_ui::ChatTab* chatTab() const { return m_chatTab; }
+    mining::MiningController& mining() const { return *m_mining; }
+    mining_ui::MiningTab* miningTab() const { return m_miningTab; }
     const Identity& identity() const { return m_identity; }
     QTabWidget* PageControl2 = nullptr;
     ConsoleTab* console() const { return m_console; }
@@ -144,6 +153,9 @@ private:
     knowledge_ui::KnowledgeTab* m_knowledgeTab = nullptr;
     std::unique_ptr<net::Network> m_network;
     net_ui::ChatTab* m_chatTab = nullptr;
+    std::unique_ptr<QueuedTones> m_miningTones;
+    std::unique_ptr<mining::MiningController> m_mining;
+    mining_ui::MiningTab* m_miningTab = nullptr;
     ConsoleTab* m_console = nullptr;
     QPointer<QDialog> m_dirEditForm;
     QPointer<QDialog> m_parametrs;

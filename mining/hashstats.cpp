@@ -43,6 +43,19 @@ Read readExact(const QString& path, int size, QByteArray& bytes, QStringList& no
     return Read::Damaged;
 }
 
+// A state file made at start-up because it was missing. Without its folder that
+// fails: the line says so and the start-up goes on (the shutdown save tries again).
+bool createMissing(const QString& path, const QByteArray& bytes, QStringList& notices)
+{
+    try {
+        common::writeWholeFile(path, bytes);
+        return true;
+    } catch (const common::Error& e) {
+        notices << e.text();
+        return false;
+    }
+}
+
 void put32(QByteArray& b, int at, uint32_t v) { qToLittleEndian<quint32>(v, b.data() + at); }
 uint32_t get32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
 
@@ -391,7 +404,7 @@ QStringList HashStats::LoadBlockState()
     case Read::Missing:
         for (int i = 0; i <= 256; ++i)
             m_state.BlockDone[size_t(i)].store(0);
-        common::writeWholeFile(hashfiles::blocks(), blockBytes());
+        createMissing(hashfiles::blocks(), blockBytes(), notices);
         break;
     case Read::Damaged:
         for (int i = 0; i <= 256; ++i)
@@ -408,7 +421,8 @@ QStringList HashStats::LoadBlockState()
         for (int i = 0; i <= 1024; ++i)
             m_state.ClusterBlocks[size_t(i)].store(0);
         m_savedClusters = clusterBytes();
-        common::writeWholeFile(hashfiles::clusters(), m_savedClusters);
+        if (!createMissing(hashfiles::clusters(), m_savedClusters, notices))
+            m_savedClusters.clear();
         break;
     case Read::Damaged:
         for (int i = 0; i <= 1024; ++i)
