@@ -39,15 +39,26 @@ TablePicture::TablePicture(const mining::HashStats& stats, const mining::MiningS
 
 TablePicture::Layout TablePicture::layout() const
 {
-    // 257 cells in rows of 32 (nine rows), and 256 blocks in rows of 32 (eight rows),
-    // each under a line of text: the cell is as large as both fit.
+    // The largest square cells with which the 257 slots and, below them, the blocks
+    // fit the picture, each group under its line of text.
     Layout l;
     const int line = fontMetrics().height() + 4;
-    const int rows = m_withBlocks ? 9 + 8 : 9;
+    const int blocks = m_withBlocks ? std::min<int>(m_state.BlocksPerCluster.load(), mining::kBlockSlots) : 0;
     const int lines = m_withBlocks ? 2 : 1;
-    l.cell = std::max(3, std::min((width() - 8) / l.columns, (height() - 8 - lines * line) / rows - 1));
+    auto rowsOf = [](int n, int columns) { return (n + columns - 1) / columns; };
+    l.cell = 3;
+    l.columns = std::max(1, (width() - 8) / 4);
+    for (int cell = 40; cell > 3; --cell) {
+        const int columns = std::max(1, (width() - 8) / (cell + 1));
+        const int rows = rowsOf(mining::HashStats::kSlots, columns) + rowsOf(blocks, columns);
+        if (lines * line + rows * (cell + 1) + 12 <= height()) {
+            l.cell = cell;
+            l.columns = columns;
+            break;
+        }
+    }
     l.tableTop = line;
-    l.blocksTitle = l.tableTop + 9 * (l.cell + 1) + 4;
+    l.blocksTitle = l.tableTop + rowsOf(mining::HashStats::kSlots, l.columns) * (l.cell + 1) + 4;
     l.blocksTop = l.blocksTitle + line;
     return l;
 }

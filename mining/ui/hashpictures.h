@@ -40,7 +40,7 @@ private:
     struct Layout
     {
         int cell = 8;
-        int columns = 32;
+        int columns = 32;  // cells in a row
         int tableTop = 20;
         int blocksTitle = 0;
         int blocksTop = 0;

@@ -111,6 +111,8 @@ QWidget* MiningTab::buildGenerationPage()
     SpeedButton43 = toolButton(QStringLiteral("SpeedButton43"), QStringLiteral("Генерация хешей"), page);
     SpeedButton43->setMinimumHeight(36);
     SpeedButton43->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    SpeedButton43->setStyleSheet(
+        QStringLiteral("QToolButton:checked { background: #2f7d32; color: white; font-weight: bold; }"));
     connect(SpeedButton43, &QToolButton::clicked, this,
             common::guarded([this](bool down) { m_mc.SpeedButton43Click(down); }));
     left->addWidget(SpeedButton43);
