@@ -41,6 +41,25 @@ struct Folder
     ~Folder() { QDir::setCurrent(previous); }
 };
 
+// Generation on at pause level 0 on a cluster, with the F5 tab shown.
+struct MiningWindow
+{
+    Folder folder;
+    NoTones tones;
+    MiningController mc{tones};
+    mining_ui::MiningTab tab{mc};
+    MiningWindow(uint32_t cluster, int threshold)
+    {
+        tab.resize(1200, 800);
+        tab.show();
+        mc.loadFiles();
+        mc.setPauseLevel(0);
+        mc.clusterAssigned(cluster);
+        mc.SpeedButton43Click(true);
+        mc.stats().setThreshold(threshold);
+    }
+};
+
 double threadCpuMs()
 {
     timespec ts;
@@ -86,16 +105,8 @@ double threadRate(MiningController& mc, int ms)
 // step is measured in alternating half-second rounds, so a loaded machine slows both alike.
 void BM_ThreadThroughputRatio(benchmark::State& state)
 {
-    Folder folder;
-    NoTones tones;
-    MiningController mc(tones);
-    mining_ui::MiningTab tab(mc);
-    tab.resize(1200, 800);
-    tab.show();
-    mc.stats().setThreshold(100);  // nothing is found: the pure cost of the thread around the step
-    mc.setPauseLevel(0);
-    mc.clusterAssigned(11);
-    mc.SpeedButton43Click(true);
+    MiningWindow w(11, 100);  // nothing is found: the pure cost of the thread around the step
+    MiningController& mc = w.mc;
     double bare = 0, threaded = 0;
     for (auto _ : state) {
         mc.SpeedButton43Click(false);
@@ -115,17 +126,8 @@ BENCHMARK(BM_ThreadThroughputRatio)->Iterations(6)->Unit(benchmark::kMillisecond
 // hand-overs, uploads and table sorts run too) and one more busy miner per other core.
 void BM_EventLoopLatencyWhileMining(benchmark::State& state)
 {
-    Folder folder;
-    NoTones tones;
-    MiningController mc(tones);
-    mining_ui::MiningTab tab(mc);
-    tab.resize(1200, 800);
-    tab.show();
-    mc.loadFiles();
-    mc.setPauseLevel(0);
-    mc.clusterAssigned(5);
-    mc.SpeedButton43Click(true);
-    mc.stats().setThreshold(11);
+    MiningWindow w(5, 11);
+    MiningController& mc = w.mc;
     mc.timers().CTQ_timer->start();
 
     std::atomic<bool> stop{false};
