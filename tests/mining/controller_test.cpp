@@ -351,3 +351,29 @@ TEST_F(ControllerTest, TessaryReadsWhatTheMinerWroteAndShutdownSavesMatch)
         EXPECT_TRUE(hashLess(mc->stats().Table[size_t(s)].Key, saved));
     EXPECT_EQ(saved, mc->state().keyCounter());
 }
+
+TEST_F(ControllerTest, TheSameHashTwiceInARowFromTheThreadIsRecordedOnceAndMiningGoesOn)
+{
+    // Keys 5 and 6 hash alike, key 9 differs; all three are found.
+    class Repeating : public HashSource
+    {
+    public:
+        const MinerStep& step(const Words128& key) override
+        {
+            m.key = key;
+            const bool same = key[0] == 5 || key[0] == 6;
+            m.hash = {same ? 77u : key[0], 1, 1, same || key[0] == 9 ? 0x100u : 0xFFFFFFFFu};
+            m.level = LevelOf(m.hash);
+            return m;
+        }
+        MinerStep m;
+    };
+    mc->setHashSourceFactory([] { return std::make_unique<Repeating>(); });
+    mc->SpeedButton43Click(true);
+    mc->clusterAssigned(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mc->stats().FoundCount == 2; }, 30000));
+    EXPECT_EQ(mc->stats().Table[0].Key, (Words128{5, 0, 0, 0}));
+    EXPECT_EQ(mc->stats().Table[1].Key, (Words128{9, 0, 0, 0}));
+    // The repeat was handed over and let go.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mc->state().FoundCounter.load() == 3; }, 30000));
+}
