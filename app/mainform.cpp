@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -15,11 +16,14 @@
 #include <QVBoxLayout>
 
 #include "app/consoletab.h"
+#include "app/miningwiring.h"
 #include "common/dates.h"
 #include "common/errors.h"
 #include "common/guard.h"
 #include "knowledge/knowledgebase.h"
 #include "knowledge/ui/knowledgetab.h"
+#include "mining/miningcontroller.h"
+#include "mining/ui/miningtab.h"
 #include "net/network.h"
 #include "net/ui/chattab.h"
 #include "net/ui/contactstab.h"
@@ -79,6 +83,8 @@ TMainForm::TMainForm(const Options& options, QWidget* parent)
     m_network->setInfoblockTable(&m_kb->table());
     m_dayStats = std::make_unique<views::DayStatistics>(m_clock);
     m_diary = std::make_unique<views::Diary>(*m_dayStats, m_clock);
+    m_miningTones = std::make_unique<QueuedTones>(m_network->tones());
+    m_mining = std::make_unique<mining::MiningController>(*m_miningTones, m_clock, m_options.atoms);
     m_keys = new platform::KeyState(this);
 
     buildMenus();
@@ -181,7 +187,9 @@ void TMainForm::buildTabs()
             }));
     connect(&m_network->chat(), &net::ChatStore::chatLineStored, this,
             common::guarded([this] { m_dayStats->countChatLine(); }));
-    sheet(4)->layout()->addWidget(pendingPage(QStringLiteral("Транзакции")));
+    // F5: mining, coins and transactions.
+    m_miningTab = new mining_ui::MiningTab(*m_mining, m_clock, sheet(4));
+    sheet(4)->layout()->addWidget(m_miningTab);
     m_chartsTab = new views_ui::ChartsTab(*m_dayStats, *m_diary, sheet(5));
     sheet(5)->layout()->setContentsMargins(0, 0, 0, 0);
     sheet(5)->layout()->addWidget(m_chartsTab);
@@ -236,10 +244,19 @@ void TMainForm::buildTimers()
                 m_dayStats->setPeersOnline(m_network->peers().NodeCount());
                 m_chartsTab->Timer4Timer();
             }));
-    connect(timer(QStringLiteral("CTQ_timer")), &QTimer::timeout, this,
-            common::guarded([this] { m_chartsTab->quantumTick(); }));
     m_network->localServent().useTimer(timer(QStringLiteral("TimerChat")));
     m_contactsTab->setKeyTimer(timer(QStringLiteral("Timer3")));
+    wireMining(*this, *m_mining, *m_network);
+    // The quantum tick belongs to mining; the day statistics take its work time, samples and redraws.
+    connect(m_mining.get(), &mining::MiningController::workSecondsAdded, this,
+            common::guarded([this](int seconds) { m_dayStats->addWorkSeconds(seconds); }));
+    connect(m_mining.get(), &mining::MiningController::ctqSampleDue, this, common::guarded([this] {
+                m_dayStats->writeCtqSample(m_network->dispatcher().lastMessageNumber());
+            }));
+    connect(m_mining.get(), &mining::MiningController::quantumTicked, this,
+            common::guarded([this] { m_chartsTab->quantumTick(); }));
+    connect(m_mining.get(), &mining::MiningController::hashesFound, this,
+            common::guarded([this](int n) { m_dayStats->countFoundHashes(n); }));
 }
 
 QTimer* TMainForm::timer(const QString& name) const
@@ -257,10 +274,14 @@ void TMainForm::buildTray()
     N10 = PopupMenu2->addAction(QStringLiteral("Генерировать хеши"));
     N10->setObjectName(QStringLiteral("N10"));
     connect(N10, &QAction::triggered, this, common::guarded([this] {
-                m_generationOn = !m_generationOn;
+                m_generationOn = !m_mining->generationButtonDown();
                 N10->setText(m_generationOn ? QStringLiteral("Отключить генерацию хешей")
                                             : QStringLiteral("Генерировать хеши"));
                 emit generationToggleRequested(m_generationOn);
+            }));
+    connect(m_mining.get(), &mining::MiningController::controlsChanged, this, common::guarded([this] {
+                N10->setText(m_mining->generationButtonDown() ? QStringLiteral("Отключить генерацию хешей")
+                                                              : QStringLiteral("Генерировать хеши"));
             }));
     QAction* about = PopupMenu2->addAction(QStringLiteral("О программе"));
     about->setObjectName(QStringLiteral("N12"));
@@ -293,7 +314,9 @@ void TMainForm::declareStartup()
     s.add(5, [this] { m_shell.RunModeText = runModeText(m_options.firstArgument, m_shell.AdminMode); });
     s.declare(6, QStringLiteral("initial view state, channel tables, infoblock type list"));
     s.add(6, [this] { m_knowledgeTab->fillTypeList(); });
+    s.add(6, [this] { m_mining->initialSettings(); });
     s.declare(7, QStringLiteral("best hash and hash pictures, base graph"));
+    s.add(7, [this] { m_mining->layOutPictures(); });
     s.declare(8, QStringLiteral("random seed"));  // the modules seed their own generators
     s.declare(9, QStringLiteral("day number and caption"));
     s.add(9, [this] {
@@ -305,6 +328,7 @@ void TMainForm::declareStartup()
         const QDateTime now = m_clock.now();
         m_ctq = common::ctqNumber(now);
         m_quantumOfDay = common::quantumOfDay(now);
+        m_mining->computeCtq();
     });
     s.declare(11, QStringLiteral("chart settings"));
     s.add(11, [this] { m_chartsTab->setInitialChartSettings(); });
@@ -332,6 +356,7 @@ void TMainForm::declareStartup()
     s.declare(22, QStringLiteral("chat log"));
     s.add(22, [this] { m_network->chat().LoadChatLog(); });
     s.declare(23, QStringLiteral("hash statistics level"));
+    s.add(23, [this] { m_mining->resetLevel(); });
     s.declare(24, QStringLiteral("data loaders"));
     s.add(24, [this] {
         m_knowledgeTab->loadCategoryCaptions();
@@ -342,13 +367,16 @@ void TMainForm::declareStartup()
         m_network->chat().LoadChatLog();  // read again before the chat view is filled
         m_network->ring().RebuildVirtualPeers();
     });
+    s.add(24, [this] { m_mining->layOutPictures(); });  // the hash pictures
     s.declare(25, QStringLiteral("RAM disk box"));
+    s.add(25, [this] { m_mining->checkRamDisk(QDir::currentPath()); });
     s.declare(26, QStringLiteral("node pyramid"));
     s.declare(27, QStringLiteral("knowledge base first page"));
     s.add(27, [this] { m_knowledgeTab->activateFirstPage(); });
     s.declare(28, QStringLiteral("infoblock list and journal columns"));
     s.add(28, [this] { m_knowledgeTab->setListProportions(); });
     s.declare(29, QStringLiteral("hash files and contacts grid"));
+    s.add(29, [this] { m_mining->loadFiles(); });
     s.add(29, [this] { m_contactsTab->setupGrids(); });
 }
 
@@ -358,6 +386,9 @@ void TMainForm::declareShutdown()
     s.declare(1, QStringLiteral("delete the run marker"));
     s.add(1, [this] { m_runMarker->remove(); });
     s.declare(2, QStringLiteral("stop hash generation"));
+    // The thread stops at a safe point before anything is saved, so the saved key
+    // counter and table agree.
+    s.add(2, [this] { m_mining->stopGeneration(10000); });
     s.declare(3, QStringLiteral("close the sockets"));
     s.add(3, [this] { m_network->connection().closeForShutdown(); });
     s.declare(4, QStringLiteral("save hash results, chat log, day and blog exports"));
@@ -371,7 +402,9 @@ void TMainForm::declareShutdown()
 
     Sequence& saves = m_exitSaves;
     saves.declare(1, QStringLiteral("unsaved hash results"));
+    saves.add(1, [this] { m_mining->saveUnsavedTable(); });
     saves.declare(2, QStringLiteral("hash statistics"));
+    saves.add(2, [this] { m_mining->saveHashState(); });
     saves.declare(3, QStringLiteral("chat log"));
     saves.add(3, [this] {
         m_network->chat().SaveChatLog();
@@ -382,6 +415,7 @@ void TMainForm::declareShutdown()
     saves.declare(5, QStringLiteral("blog files export"));
     saves.add(5, [this] { m_chartsTab->exportBlogFiles(); });
     saves.declare(6, QStringLiteral("blocks.dat"));
+    saves.add(6, [this] { m_mining->saveBlockState(); });
 }
 
 void TMainForm::runStartup()

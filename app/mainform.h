@@ -23,6 +23,12 @@ class QTabWidget;
 namespace knowledge {
 class KnowledgeBase;
 }
+namespace mining {
+class MiningController;
+}
+namespace mining_ui {
+class MiningTab;
+}
 namespace knowledge_ui {
 class KnowledgeTab;
 }
@@ -52,6 +58,7 @@ class SoundOutput;
 namespace app {
 
 class ConsoleTab;
+class QueuedTones;
 
 using Identity = net::Identity;
 
@@ -77,6 +84,8 @@ public:
     net::Network& network() const { return *m_network; }
     net_ui::ChatTab* chatTab() const { return m_chatTab; }
     net_ui::ContactsTab* contactsTab() const { return m_contactsTab; }
+    mining::MiningController& mining() const { return *m_mining; }
+    mining_ui::MiningTab* miningTab() const { return m_miningTab; }
     const Identity& identity() const { return m_identity; }
     QTabWidget* PageControl2 = nullptr;
     ConsoleTab* console() const { return m_console; }
@@ -171,6 +180,9 @@ private:
     std::unique_ptr<views::Diary> m_diary;
     views_ui::ChartsTab* m_chartsTab = nullptr;
     net_ui::ContactsTab* m_contactsTab = nullptr;
+    std::unique_ptr<QueuedTones> m_miningTones;
+    std::unique_ptr<mining::MiningController> m_mining;
+    mining_ui::MiningTab* m_miningTab = nullptr;
     ConsoleTab* m_console = nullptr;
     QPointer<QDialog> m_dirEditForm;
     QPointer<QDialog> m_parametrs;

@@ -28,6 +28,11 @@ void writeTextLines(const QString& path, const QStringList& lines)
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += toCp1251(line) + "\r\n";
+    writeWholeFile(path, bytes);
+}
+
+void writeWholeFile(const QString& path, const QByteArray& bytes)
+{
     QSaveFile f(dataPath(path));
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw Error(QStringLiteral("Ошибка записи файла ") + path + QStringLiteral(": ") + f.errorString());

@@ -1,4 +1,4 @@
-// Text files of the working folder: Windows-1251 bytes, CR LF line ends.
+// Text files of the working folder (Windows-1251 bytes, CR LF line ends) and whole-file writes.
 #pragma once
 
 #include <QStringList>
@@ -13,5 +13,8 @@ bool readTextLines(const QString& path, QStringList& lines);
 // the old one, so a failed write never leaves half a file. Throws common::Error
 // naming the file when it fails.
 void writeTextLines(const QString& path, const QStringList& lines);
+
+// Writes the bytes whole through the same atomic replace.
+void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace common

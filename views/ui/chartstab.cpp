@@ -110,7 +110,6 @@ void ChartsTab::Timer4Timer()
 
 void ChartsTab::quantumTick()
 {
-    m_days.addWorkSeconds(144);
     if (isVisible() && m_timeScale->mode() <= views::ScaleMode::Ctq)
         m_timeScale->DrawTimeScale();
     if (chartShown())

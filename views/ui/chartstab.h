@@ -36,6 +36,7 @@ public:
 
     // Timers: the minute tick (Timer4) and this tab's part of the quantum tick.
     void Timer4Timer();
+    // Redraws after the quantum tick (which mining runs and which advances the work time).
     void quantumTick();
 
     void DrawDailyChart();
