@@ -239,8 +239,11 @@ TEST_F(ChartsTabTest, TheGalleryShowsItsPicturesAndReportsMissingOnes)
 
 TEST_F(ChartsTabTest, TimersAdvanceWorkTimeAndSampleTheMinute)
 {
-    tab->quantumTick();
-    tab->quantumTick();
+    // The quantum tick's work time comes from mining; the tab redraws after it.
+    for (int i = 0; i < 2; ++i) {
+        days->addWorkSeconds(144);
+        tab->quantumTick();
+    }
     EXPECT_EQ(days->WorkSeconds(), 288);
     EXPECT_EQ(days->today().TimeWork, 288);
     auto* grid = child<QTableView>("TodayGrid");
