@@ -51,7 +51,7 @@ layout() {
 
 install_packages
 case "$mode" in
-    run|test)
+    run|test|servent)
         build "$BUILD"
         layout ;;
 esac
