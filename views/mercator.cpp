@@ -13,7 +13,9 @@ constexpr double kMaxLatitude = 89.999;
 
 double radians(double deg) { return deg * std::numbers::pi / 180.0; }
 
-double northingExact(double latitudeDeg)
+}  // namespace
+
+double northingMetres(double latitudeDeg)
 {
     const double phi = radians(std::clamp(latitudeDeg, -kMaxLatitude, kMaxLatitude));
     const double e = wgs84::eccentricity();
@@ -22,7 +24,9 @@ double northingExact(double latitudeDeg)
     return wgs84::a * std::log(std::tan(std::numbers::pi / 4 + phi / 2)) * std::pow((1 - es) / (1 + es), e / 2);
 }
 
-double eastingExact(double longitudeDeg) { return wgs84::a * radians(longitudeDeg); }
+double eastingMetres(double longitudeDeg) { return wgs84::a * radians(longitudeDeg); }
+
+namespace {
 
 int64_t clampToInt(int64_t v)
 {
@@ -48,8 +52,8 @@ int64_t roundEven(double v)
     return std::llrint(v);  // the default rounding mode: to nearest, halves to even
 }
 
-int64_t easting(double longitudeDeg) { return roundEven(eastingExact(longitudeDeg)); }
-int64_t northing(double latitudeDeg) { return roundEven(northingExact(latitudeDeg)); }
+int64_t easting(double longitudeDeg) { return roundEven(eastingMetres(longitudeDeg)); }
+int64_t northing(double latitudeDeg) { return roundEven(northingMetres(latitudeDeg)); }
 
 OverlayFrame overlayFrame(int level, int tileSize, double overlayScale, QSize panel)
 {
@@ -131,14 +135,14 @@ MapPixel mapPixel(int level, double longitudeDeg, double latitudeDeg)
 {
     constexpr int T = 384;
     const OverlayFrame f = overlayFrame(level, T, 1.0, QSize());
-    return MapPixel{double(f.cx - T) + eastingExact(longitudeDeg) / f.mx,
-                    double(f.cy - T) - northingExact(latitudeDeg) / f.my};
+    return MapPixel{double(f.cx - T) + eastingMetres(longitudeDeg) / f.mx,
+                    double(f.cy - T) - northingMetres(latitudeDeg) / f.my};
 }
 
 MapPixel overviewFraction(double longitudeDeg, double latitudeDeg)
 {
-    return MapPixel{0.5 + eastingExact(longitudeDeg) / kEquatorMetres,
-                    0.5 - 1.6 * northingExact(latitudeDeg) / kMeridianMetres};
+    return MapPixel{0.5 + eastingMetres(longitudeDeg) / kEquatorMetres,
+                    0.5 - 1.6 * northingMetres(latitudeDeg) / kMeridianMetres};
 }
 
 }  // namespace views

@@ -24,6 +24,9 @@ int64_t roundEven(double v);
 // Latitudes are held just inside ±90° so that the poles stay finite.
 int64_t easting(double longitudeDeg);
 int64_t northing(double latitudeDeg);
+// The same unrounded, for drawing the map pictures.
+double eastingMetres(double longitudeDeg);
+double northingMetres(double latitudeDeg);
 
 // The overlay's frame at one drawing level: centre, metres per pixel, population
 // thresholds and graticule step.
