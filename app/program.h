@@ -10,6 +10,10 @@ class TSelEcho;
 class TDirEditForm;
 }  // namespace knowledge_ui
 
+namespace views_ui {
+class TGeolocate;
+}
+
 namespace app {
 
 class TAboutF;
@@ -42,7 +46,7 @@ private:
     std::unique_ptr<PendingWindow> m_colorSelect;
     std::unique_ptr<PendingWindow> m_editSel;
     std::unique_ptr<PendingWindow> m_autorization;
-    std::unique_ptr<PendingWindow> m_geolocate;
+    std::unique_ptr<views_ui::TGeolocate> m_geolocate;
 };
 
 }  // namespace app
