@@ -70,7 +70,8 @@ void MapController::chooseKind(int kind, int t)
 {
     m_view.chooseLevel(kind, 2, m_targets.at(t).panel);
     m_tileLevel = 2;
-    m_view.updateViewMarker(m_targets[1].panel);
+    // The level's size, as a Z button sets it, so that the mini-map's frame fits the picture.
+    m_view.applyLevelSizes(m_targets[1].panel);
     m_view.RefreshTileWindow();
     emit kindChosen(kind);
     emit levelChosen(2);
@@ -307,11 +308,13 @@ void MapController::setActive(int t, bool active)
     const bool was = tg.active;
     tg.active = active;
     if (active && !was && !tg.picture.isNull()) {
-        // Shown now: the towns are drawn for the view on screen.
-        if (m_view.OverviewShown && t == 1)
+        // Shown now: the view as the offsets stand, with its towns.
+        if (m_view.OverviewShown && t == 1) {
             SwitchMapView(m_view.MapKind, 1, 1);
-        else if (!m_view.OverviewShown)
-            composeAndOverlay(t);
+        } else if (!m_view.OverviewShown) {
+            placeAligned(t);
+            RedrawMap(t);
+        }
     }
 }
 
@@ -390,6 +393,23 @@ void MapController::miniMapClicked(QPoint at)
     m_view.OverviewShown = false;
     m_view.window.releaseSlot(m_view.cache.NextSlot());
     resizePicture(1);
+    placeAligned(1);
+    RedrawMap(1);
+}
+
+void MapController::centreOn(double longitude, double latitude)
+{
+    if (m_view.MapKind == views::kCityMap)
+        chooseKind(views::kWorldMap);
+    if (m_view.OverviewShown || m_view.MapLevel < 2)
+        chooseLevel(m_tileLevel);
+    const views::MapPixel at = views::mapPixel(m_view.MapLevel, longitude, latitude);
+    const Target& tg = m_targets[1];
+    const double k = double(m_view.TileSize) / views::kTilePixels * m_view.OverlayScale;
+    m_view.MapOffsetX =
+        int32_t(views::roundEven(tg.box.width() / 2 / m_view.OverlayScale - at.x * k / m_view.OverlayScale));
+    m_view.MapOffsetY =
+        int32_t(views::roundEven(tg.box.height() / 2 / m_view.OverlayScale - at.y * k / m_view.OverlayScale));
     placeAligned(1);
     RedrawMap(1);
 }

@@ -92,6 +92,9 @@ public:
     bool panning() const { return m_panTarget != 0; }
     void miniMapClicked(QPoint at);
 
+    // Brings a place of the world map to the middle of the F3 scroll box.
+    void centreOn(double longitude, double latitude);
+
     // "Поставить метку" at the last mouse-down point; "Создать узлы".
     void putMark();
     void createNodes();

@@ -496,12 +496,13 @@ struct Place
     uint32_t population;
 };
 
-const QColor kCityGround(44, 58, 52);
-const QColor kCityMinor(60, 78, 70);
-const QColor kCityMajor(92, 116, 104);
-const QColor kCityAxis(178, 96, 72);
-const QColor kCityRing(150, 120, 70);
-const QColor kCityText(214, 222, 200);
+// Light, so that the city nodes' black names read on it.
+const QColor kCityGround(232, 228, 214);
+const QColor kCityMinor(216, 210, 194);
+const QColor kCityMajor(168, 160, 140);
+const QColor kCityAxis(196, 84, 56);
+const QColor kCityRing(190, 150, 90);
+const QColor kCityText(72, 70, 62);
 
 std::vector<Place> cityPlaces(const QString& townsPath, double& zeroLat, double& zeroLon)
 {
@@ -620,10 +621,10 @@ void writeCity(const QString& townsPath, const QString& out)
         p.end();
         writeFile(folder + QStringLiteral("/ekb_small.jpg"), jpeg(img));
     }
-    // The mini-map: the city's level-2 size from the grid's corner (6912 x 5376 pixels).
+    // The mini-map: level 2's grid, as for the world (the map stretches it over 400 x 300).
     {
-        QImage img(800, 600, QImage::Format_RGB32);
-        const double k = 800.0 / 6912;
+        QImage img(800, 640, QImage::Format_RGB32);
+        const double k = 800.0 / 3840;
         paintCity(img, {}, zero[0][0] * k, zero[0][1] * k, views::levelInfo(2).cityMetresPerPixel / k, places, 11);
         QPainter p(&img);
         caption(p, QRect(6, 6, 560, 40), QStringLiteral("Екатеринбург — схема, сетка 1 км"), 16);

@@ -481,6 +481,13 @@ QWidget* MapsTab::buildTownsPage()
     bar->addStretch();
     m_homeTowns = new HomeTownsModel(m_towns, this);
     m_townsGrid = gridView(QStringLiteral("TownsGrid"), m_homeTowns);
+    // A double click shows the town on the world map.
+    connect(m_townsGrid, &QTableView::doubleClicked, this, common::guarded([this](const QModelIndex& index) {
+                if (index.row() < m_towns.homeTownCount()) {
+                    const views::TownRecord& t = m_towns.homeTown(index.row() + 1);
+                    m_controller->centreOn(t.Longitude, t.Latitude);
+                }
+            }));
     auto* lay = new QVBoxLayout(page);
     lay->setContentsMargins(2, 2, 2, 2);
     lay->addLayout(bar);
@@ -595,8 +602,8 @@ void MapsTab::setupGrids()
 
 void MapsTab::loadMapPictures()
 {
-    m_controller->startChatPicture();
     m_controller->loadMapPictures();
+    m_controller->startChatPicture();
 }
 
 void MapsTab::Timer3Timer(bool tabActive, const std::function<bool(int)>& pressed)

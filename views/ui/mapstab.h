@@ -4,12 +4,12 @@
 #pragma once
 
 #include <QFrame>
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
 class QAbstractButton;
-class QDialog;
 class QLabel;
 class QMenu;
 class QSlider;
