@@ -364,6 +364,7 @@ void MapController::leftReleased(int t, QPoint at)
 
 void MapController::rightPressed(QPoint at)
 {
+    m_lastDown = at;  // the popup's "Поставить метку" marks here
     m_rightFactor = 1.0;
     m_rightLastX = at.x();
     emit rightFactorChanged(QString::number(m_rightFactor, 'f', 3));

@@ -152,6 +152,15 @@ QStringList TileStore::takeBroken()
     return out;
 }
 
+void TileStore::put(int slot, const QImage& image)
+{
+    m_tickets.at(slot) = ++m_nextTicket;
+    QImage img = image.size() == QSize(views::kTilePixels, views::kTilePixels)
+        ? image
+        : image.scaled(views::kTilePixels, views::kTilePixels);
+    fill(slot, img.convertToFormat(QImage::Format_BGR888));
+}
+
 void TileStore::fill(int slot, const QImage& image)
 {
     m_pixels.at(slot) = image;

@@ -29,6 +29,8 @@ public:
     // a blue tile at once; a file that does not decode makes a blue tile too.
     void load(int slot, const QString& file);
     State state(int slot) const { return m_states.at(slot); }
+    // Puts pixels into a slot directly (any format; stretched to the tile's square).
+    void put(int slot, const QImage& image);
     // Ready slots only; 384 x 384, Format_BGR888.
     const QImage& pixels(int slot) const { return m_pixels.at(slot); }
 
