@@ -510,6 +510,7 @@ void TMainForm::resizeEvent(QResizeEvent* event)
     common::runGuarded([this] {
         m_knowledgeTab->setupGrids();
         m_knowledgeTab->setListProportions();
+        m_mapsTab->setupGrids();
     });
 }
 
