@@ -50,8 +50,9 @@ void MapView::chooseLevel(int kind, int level, QSize panel)
     window.clearSlots();
     BuildTileNames();
     const MapLevelInfo& info = levelInfo(MapLevel);
-    LevelCentreX = info.centreX;
-    LevelCentreY = info.centreY;
+    // The centres are pixels of 384-pixel tiles; "x2" draws them twice as large.
+    LevelCentreX = info.centreX * TileSize / kTilePixels;
+    LevelCentreY = info.centreY * TileSize / kTilePixels;
     GridCols = info.gridCols;
     GridRows = info.gridRows;
     const int32_t hw = int32_t(unsigned(TileSize * (GridCols + 2)) / 2u);
@@ -69,10 +70,14 @@ void MapView::applyLevelSizes(QSize panel)
     updateViewMarker(panel);
 }
 
+// The map's size in the pixels of the picture ("x2" doubles them).
+static double shownWidth(const MapView& v) { return std::max(1.0, double(v.MapWidth) * v.TileSize / kTilePixels); }
+static double shownHeight(const MapView& v) { return std::max(1.0, double(v.MapHeight) * v.TileSize / kTilePixels); }
+
 void MapView::updateViewMarker(QSize panel)
 {
-    ViewMarkerW = int(roundEven(double(panel.width()) / std::max(1, MapWidth) * kMiniMapSize.width()));
-    ViewMarkerH = int(roundEven(double(panel.height()) / std::max(1, MapHeight) * kMiniMapSize.height()));
+    ViewMarkerW = int(roundEven(panel.width() / shownWidth(*this) * kMiniMapSize.width()));
+    ViewMarkerH = int(roundEven(panel.height() / shownHeight(*this) * kMiniMapSize.height()));
 }
 
 void MapView::RefreshTileWindow()
@@ -95,8 +100,8 @@ QPoint MapView::alignedPicturePos() const
 
 QRect MapView::miniMapFrame() const
 {
-    const int x0 = -int(roundEven(double(MapOffsetX) / std::max(1, MapWidth) * kMiniMapSize.width()));
-    const int y0 = -int(roundEven(double(MapOffsetY) / std::max(1, MapHeight) * kMiniMapSize.height()));
+    const int x0 = -int(roundEven(MapOffsetX / shownWidth(*this) * kMiniMapSize.width()));
+    const int y0 = -int(roundEven(MapOffsetY / shownHeight(*this) * kMiniMapSize.height()));
     return QRect(x0, y0, ViewMarkerW, ViewMarkerH);
 }
 
@@ -105,8 +110,8 @@ void MapView::miniMapClick(QPoint at)
     // The world's frame centres on the click; the city's frame takes its whole size off it.
     const int dx = MapKind == kCityMap ? ViewMarkerW : ViewMarkerW / 2;
     const int dy = MapKind == kCityMap ? ViewMarkerH : ViewMarkerH / 2;
-    MapOffsetX = -int32_t(roundEven(double(at.x() - dx) / kMiniMapSize.width() * MapWidth));
-    MapOffsetY = -int32_t(roundEven(double(at.y() - dy) / kMiniMapSize.height() * MapHeight));
+    MapOffsetX = -int32_t(roundEven(double(at.x() - dx) / kMiniMapSize.width() * shownWidth(*this)));
+    MapOffsetY = -int32_t(roundEven(double(at.y() - dy) / kMiniMapSize.height() * shownHeight(*this)));
 }
 
 void MapView::wheelNotch(int direction, QPoint pointer)

@@ -61,6 +61,8 @@ OverlayFrame overlayFrame(int level, int tileSize, double overlayScale, QSize pa
     f.level = std::clamp(level, 1, 4);
     const double T = tileSize;
     const double m = overlayScale;
+    // The constants in pixels belong to tiles of 384; "x2" (768) draws them twice as large.
+    const double px = T / 384.0;
     switch (f.level) {
     case 1:
         f.cx = panel.width() / 2;
@@ -72,7 +74,7 @@ OverlayFrame overlayFrame(int level, int tileSize, double overlayScale, QSize pa
         break;
     case 2:
         f.cx = roundEven(10 * T * m / 2 + T * m);
-        f.cy = roundEven(8 * T * m / 2 + T * m - 80 * m);
+        f.cy = roundEven(8 * T * m / 2 + T * m - 80 * px * m);
         f.mx = kEquatorMetres / (10 * T * m);
         f.my = kMeridianMetres / (8 * T * m + 2 * T * m);
         f.t1 = 250000, f.t2 = 500000, f.t3 = 1000000;
@@ -82,7 +84,7 @@ OverlayFrame overlayFrame(int level, int tileSize, double overlayScale, QSize pa
         // Levels 3 and 4 take the overlay scale as level 2 does, so that towns stay on
         // the tiles when the wheel has scaled them.
         f.cx = roundEven(20 * T * m / 2 + T * m);
-        f.cy = roundEven(16 * T * m / 2 + T * m - 162 * m);
+        f.cy = roundEven(16 * T * m / 2 + T * m - 162 * px * m);
         f.mx = kEquatorMetres / (20 * T * m);
         f.my = kMeridianMetres / ((16 * T + 2 * T + 2 * T) * m);
         f.t1 = 125000, f.t2 = 250000, f.t3 = 500000;
@@ -90,9 +92,9 @@ OverlayFrame overlayFrame(int level, int tileSize, double overlayScale, QSize pa
         break;
     default:
         f.cx = roundEven(42 * T * m / 2 + T * m);
-        f.cy = roundEven(36 * T * m / 2 + T * m - 340 * m);
+        f.cy = roundEven(36 * T * m / 2 + T * m - 340 * px * m);
         f.mx = kEquatorMetres / (42 * T * m);
-        f.my = kMeridianMetres / ((36 * T + 4 * T + 1332) * m);
+        f.my = kMeridianMetres / ((36 * T + 4 * T + 1332 * px) * m);
         f.t1 = 100, f.t2 = 125000, f.t3 = 250000;
         f.graticule = 1;
         break;

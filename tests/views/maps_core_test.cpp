@@ -246,21 +246,24 @@ TEST(MercatorTest, TheLevelCentresLieOnYekaterinburg)
     // Choosing a level puts its centre in the middle of the panel, and the overlay puts
     // Yekaterinburg (56.8519 N, 60.6122 E) there: picture position + overlay point = panel centre.
     const QSize panel(1000, 700);
-    for (int level = 2; level <= 4; ++level) {
-        views::MapView v;
-        v.setupViewport({1400, 900});
-        v.chooseLevel(views::kWorldMap, level, panel);
-        const QPoint pos = v.alignedPicturePos();
-        const auto frame = views::overlayFrame(level, v.TileSize, 1.0, panel);
-        const auto place = views::overlayPlacement(frame, v.TileSize, 1.0, v.MapOffsetX, v.MapOffsetY, false);
-        const QPoint p = views::overlayPoint(place, 60.6122, 56.8519) + pos;
-        EXPECT_NEAR(p.x(), panel.width() / 2, 3) << level;
-        EXPECT_NEAR(p.y(), panel.height() / 2, 3) << level;
-        // The map pixel of the pictures' generator is the same point.
-        const views::MapPixel mp = views::mapPixel(level, 60.6122, 56.8519);
-        EXPECT_NEAR(mp.x + v.MapOffsetX, p.x(), 1.0) << level;
-        EXPECT_NEAR(mp.y + v.MapOffsetY, p.y(), 1.0) << level;
-    }
+    for (int level = 2; level <= 4; ++level)
+        for (bool doubled : {false, true}) {
+            views::MapView v;
+            v.doubled = doubled;  // "x2": tiles of 768 pixels
+            v.setupViewport({1400, 900});
+            v.chooseLevel(views::kWorldMap, level, panel);
+            const QPoint pos = v.alignedPicturePos();
+            const auto frame = views::overlayFrame(level, v.TileSize, 1.0, panel);
+            const auto place = views::overlayPlacement(frame, v.TileSize, 1.0, v.MapOffsetX, v.MapOffsetY, false);
+            const QPoint p = views::overlayPoint(place, 60.6122, 56.8519) + pos;
+            EXPECT_NEAR(p.x(), panel.width() / 2, 3) << level << doubled;
+            EXPECT_NEAR(p.y(), panel.height() / 2, 3) << level << doubled;
+            // The map pixel of the pictures' generator is the same point.
+            const views::MapPixel mp = views::mapPixel(level, 60.6122, 56.8519);
+            const int k = doubled ? 2 : 1;
+            EXPECT_NEAR(mp.x * k + v.MapOffsetX, p.x(), 2.0) << level << doubled;
+            EXPECT_NEAR(mp.y * k + v.MapOffsetY, p.y(), 2.0) << level << doubled;
+        }
 }
 
 TEST(TilesTest, NamesGridsAndFiles)

@@ -254,10 +254,17 @@ void MapController::reportBroken()
 void MapController::setOption(Option option, bool on)
 {
     switch (option) {
-    case Option::Doubled:
+    case Option::Doubled: {
+        // The map point in the middle of the box stays there as the map doubles or halves.
+        const QPoint c(m_targets[1].box.width() / 2, m_targets[1].box.height() / 2);
+        const double k = on == m_view.doubled ? 1.0 : on ? 2.0 : 0.5;
+        m_view.MapOffsetX = int32_t(views::roundEven(c.x() - (c.x() - m_view.MapOffsetX) * k));
+        m_view.MapOffsetY = int32_t(views::roundEven(c.y() - (c.y() - m_view.MapOffsetY) * k));
         m_view.doubled = on;
         setupView(m_screen);
+        m_view.updateViewMarker(m_targets[1].panel);
         break;
+    }
     case Option::Turned:
         m_view.turned = on;
         setupView(m_screen);

@@ -1,7 +1,7 @@
 // The "F3 Карты" tab alone over a working folder, for looking at the map pack and taking
 // pictures of it:
 //   norvane-mapsdemo --workdir DIR [--level 0..3] [--city] [--at LON,LAT] [--degrees]
-//                    [--page N] [--chat] [--shot FILE]
+//                    [--page N] [--chat] [--option x2|turn|flip|grey|darker]... [--shot FILE]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -29,6 +29,8 @@ int main(int argc, char** argv)
          {QStringLiteral("degrees"), QStringLiteral("The graticule.")},
          {QStringLiteral("page"), QStringLiteral("Right panel page 0..2."), QStringLiteral("n"), QStringLiteral("0")},
          {QStringLiteral("chat"), QStringLiteral("The chat's map panel instead.")},
+         {QStringLiteral("option"), QStringLiteral("Press a picture option: x2, turn, flip, grey, darker."),
+          QStringLiteral("name")},
          {QStringLiteral("shot"), QStringLiteral("Save a picture and quit."), QStringLiteral("file")}});
     cli.process(app);
     if (cli.isSet(QStringLiteral("workdir")) && !QDir::setCurrent(cli.value(QStringLiteral("workdir")))) {
@@ -64,6 +66,16 @@ int main(int argc, char** argv)
             c.chooseKind(2);
         if (cli.isSet(QStringLiteral("degrees")))
             c.setOption(views_map::MapController::Option::Degrees, true);
+        using Option = views_map::MapController::Option;
+        const std::pair<const char*, Option> options[] = {{"x2", Option::Doubled},
+                                                          {"turn", Option::Turned},
+                                                          {"flip", Option::Flipped},
+                                                          {"grey", Option::Grey},
+                                                          {"darker", Option::Darker}};
+        for (const QString& name : cli.values(QStringLiteral("option")))
+            for (const auto& [n, o] : options)
+                if (name == QLatin1String(n))
+                    c.setOption(o, true);
         c.chooseLevel(cli.value(QStringLiteral("level")).toInt() + 1);
         if (cli.isSet(QStringLiteral("at"))) {
             const QStringList ll = cli.value(QStringLiteral("at")).split(QLatin1Char(','));
