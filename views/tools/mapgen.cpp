@@ -1,8 +1,9 @@
-// Renders the map pictures of the shipped working folder: the world's tiles of levels
-// 2..4, its overview and mini-map from Natural Earth's countries (TopoJSON), and the
-// schematic city map of Yekaterinburg, all in the projection of the town overlay.
+// Renders the map pictures of the shipped working folder: the world's tiles of levels 2..4,
+// its overview and mini-map from Natural Earth's countries (TopoJSON) with the regions'
+// borders at the deepest level, and the schematic city map of Yekaterinburg, all in the
+// projection of the town overlay.
 //
-//   norvane-mapgen COUNTRIES.json TOWNS.csv SKELETON-DIR
+//   norvane-mapgen COUNTRIES.json REGION-BORDERS.txt TOWNS.csv SKELETON-DIR
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +46,7 @@ const QColor kOcean(36, 74, 112);
 const QColor kCoast(128, 170, 204);
 const QColor kBorder(226, 210, 150);
 const QColor kIce(172, 182, 192);
+const QColor kRegion(186, 182, 150);
 const QColor kLand[] = {{96, 120, 72}, {128, 108, 70}, {84, 112, 96}, {124, 92, 82}, {104, 104, 74}, {96, 92, 120}};
 constexpr int kLandColours = int(std::size(kLand));
 
@@ -256,8 +258,39 @@ struct Layers
 {
     std::vector<Shape> shapes;
     std::vector<Line> lines;
+    std::vector<Line> regions;  // borders between the regions of a country (deepest level only)
     double worldWidth = 0;
 };
+
+// The regions' borders: a line of "lon,lat" pairs a border.
+std::vector<std::vector<QPointF>> readRegionBorders(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        fail(QStringLiteral("cannot read ") + path);
+    std::vector<std::vector<QPointF>> out;
+    while (!f.atEnd()) {
+        const QList<QByteArray> pairs = f.readLine().trimmed().split(' ');
+        std::vector<QPointF> line;
+        for (const QByteArray& pair : pairs) {
+            const int comma = pair.indexOf(',');
+            if (comma > 0)
+                line.emplace_back(pair.left(comma).toDouble(), pair.mid(comma + 1).toDouble());
+        }
+        if (line.size() >= 2)
+            out.push_back(std::move(line));
+    }
+    return out;
+}
+
+// Short pieces of a line, so that a strip of the picture draws only what crosses it.
+void addPieces(std::vector<Line>& to, const QPolygonF& run, bool border)
+{
+    for (qsizetype i = 0; i + 1 < run.size(); i += 31) {
+        const QPolygonF piece = run.mid(i, 32);
+        to.push_back(Line{piece, piece.boundingRect(), border});
+    }
+}
 
 // The countries and their outlines in a picture's pixels.
 Layers layers(const World& w, const std::vector<std::vector<std::vector<std::vector<Metres>>>>& rings,
@@ -289,12 +322,8 @@ Layers layers(const World& w, const std::vector<std::vector<std::vector<std::vec
             continue;
         const auto& src = w.arcs[a];
         QPolygonF run;
-        // Short pieces, so that a strip of the picture draws only what crosses it.
         auto flush = [&] {
-            for (qsizetype i = 0; i + 1 < run.size(); i += 31) {
-                const QPolygonF piece = run.mid(i, 32);
-                L.lines.push_back(Line{piece, piece.boundingRect(), w.arcUse[a] > 1});
-            }
+            addPieces(L.lines, run, w.arcUse[a] > 1);
             run.clear();
         };
         for (size_t k = 0; k < src.size(); ++k) {
@@ -333,6 +362,17 @@ void paintLayers(const Layers& L, QImage& image, QPointF origin, double lineWidt
             p.setBrush(s.colour);
             p.setTransform(QTransform::fromTranslate(dx - origin.x(), -origin.y()));
             p.drawPath(s.path);
+        }
+    QPen region(kRegion, lineWidth, Qt::DotLine);
+    region.setCosmetic(true);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(region);
+    for (const Line& l : L.regions)
+        for (double dx : shifts) {
+            if (!l.box.adjusted(-2, -2, 2, 2).translated(dx, 0).intersects(view))
+                continue;
+            p.setTransform(QTransform::fromTranslate(dx - origin.x(), -origin.y()));
+            p.drawPolyline(l.points);
         }
     QPen coast(kCoast, lineWidth);
     coast.setCosmetic(true);
@@ -435,7 +475,7 @@ void caption(QPainter& p, const QRect& box, const QString& text, int pixels)
 
 // ---- the world ----
 
-void writeWorld(const World& world, const QString& out)
+void writeWorld(const World& world, const std::vector<std::vector<QPointF>>& regionBorders, const QString& out)
 {
     std::vector<std::vector<std::vector<std::vector<Metres>>>> rings;
     for (const Country& c : world.countries) {
@@ -452,8 +492,15 @@ void writeWorld(const World& world, const QString& out)
     QDir().mkpath(folder);
     for (int level = 2; level <= 4; ++level) {
         const Frame f = levelFrame(level);
-        const Layers L = layers(
+        Layers L = layers(
             world, rings, [&](const Metres& m) { return f.at(m); }, f.worldWidth);
+        if (level == 4)
+            for (const auto& border : regionBorders) {
+                QPolygonF run;
+                for (const QPointF& d : border)
+                    run << f.at(project(d.x(), d.y()));
+                addPieces(L.regions, run, false);
+            }
         writeLevelTiles(
             folder, level, [&](QImage& img, QPointF o) { paintLayers(L, img, o, 1.0); }, kOcean.rgb());
     }
@@ -641,15 +688,15 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4)
-        fail(QStringLiteral("usage: norvane-mapgen COUNTRIES.json TOWNS.csv SKELETON-DIR"));
+    if (args.size() != 5)
+        fail(QStringLiteral("usage: norvane-mapgen COUNTRIES.json REGION-BORDERS.txt TOWNS.csv SKELETON-DIR"));
     QElapsedTimer timer;
     timer.start();
     World world = readWorld(args[1]);
     colourCountries(world);
-    writeWorld(world, args[3]);
+    writeWorld(world, readRegionBorders(args[2]), args[4]);
     const qint64 worldMs = timer.elapsed();
-    writeCity(args[2], args[3]);
+    writeCity(args[3], args[4]);
     std::printf("norvane-mapgen: %d pictures (world %lld ms, city %lld ms)\n", g_written.load(), worldMs,
                 timer.elapsed() - worldMs);
     return 0;
