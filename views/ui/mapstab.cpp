@@ -608,20 +608,19 @@ void MapsTab::loadMapPictures()
 
 void MapsTab::Timer3Timer(bool tabActive, const std::function<bool(int)>& pressed)
 {
+    // Every key is asked on every tick, so that a key pressed on another tab is not taken later.
     views_map::MapController::Keys k;
-    if (tabActive) {
-        k.up = pressed(Qt::Key_Up);
-        k.down = pressed(Qt::Key_Down);
-        k.left = pressed(Qt::Key_Left);
-        k.right = pressed(Qt::Key_Right);
-        k.w = pressed(Qt::Key_W);
-        k.a = pressed(Qt::Key_A);
-        k.s = pressed(Qt::Key_S);
-        k.d = pressed(Qt::Key_D);
-        k.q = pressed(Qt::Key_Q);
-        k.e = pressed(Qt::Key_E);
-        k.shift = pressed(Qt::Key_Shift);
-    }
+    k.up = pressed(Qt::Key_Up);
+    k.down = pressed(Qt::Key_Down);
+    k.left = pressed(Qt::Key_Left);
+    k.right = pressed(Qt::Key_Right);
+    k.w = pressed(Qt::Key_W);
+    k.a = pressed(Qt::Key_A);
+    k.s = pressed(Qt::Key_S);
+    k.d = pressed(Qt::Key_D);
+    k.q = pressed(Qt::Key_Q);
+    k.e = pressed(Qt::Key_E);
+    k.shift = pressed(Qt::Key_Shift);
     m_controller->Timer3Tick(tabActive, k);
 }
 
