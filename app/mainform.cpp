@@ -9,11 +9,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSplitter>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "app/consoletab.h"
 #include "app/miningwiring.h"
@@ -32,35 +34,14 @@
 #include "platform/sound.h"
 #include "views/daystats.h"
 #include "views/diary.h"
+#include "views/townlinks.h"
+#include "views/towns.h"
 #include "views/ui/chartstab.h"
+#include "views/ui/mapstab.h"
 
 static void initResources() { Q_INIT_RESOURCE(norvane); }
 
 namespace app {
-namespace {
-
-QToolButton* toggle(const QString& name, const QString& text, bool down, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setCheckable(true);
-    b->setChecked(down);
-    return b;
-}
-
-QWidget* pendingPage(const QString& text)
-{
-    auto* w = new QWidget;
-    auto* lay = new QVBoxLayout(w);
-    auto* label = new QLabel(text, w);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: #606060;"));
-    lay->addWidget(label);
-    return w;
-}
-
-}  // namespace
 
 TMainForm::TMainForm(const Options& options, QWidget* parent)
     : QMainWindow(parent), m_clock(options.clock ? *options.clock : common::systemClock()), m_options(options)
@@ -85,6 +66,8 @@ TMainForm::TMainForm(const Options& options, QWidget* parent)
     m_diary = std::make_unique<views::Diary>(*m_dayStats, m_clock);
     m_miningTones = std::make_unique<QueuedTones>(m_network->tones());
     m_mining = std::make_unique<mining::MiningController>(*m_miningTones, m_clock, m_options.atoms);
+    m_towns = std::make_unique<views::WorldTowns>();
+    m_townLinks = std::make_unique<views::TownLinks>();
     m_keys = new platform::KeyState(this);
 
     buildMenus();
@@ -162,18 +145,22 @@ void TMainForm::buildTabs()
     sheet(0)->layout()->setContentsMargins(0, 0, 0, 0);
     sheet(0)->layout()->addWidget(m_knowledgeTab);
     m_frameToggles << m_knowledgeTab->frameToggle();
-    {
-        auto* bar = new QHBoxLayout;
-        auto* frame = toggle(QStringLiteral("SpeedButton27"), QStringLiteral("Рамка"), true, sheet(2));
-        bar->addWidget(frame);
-        bar->addStretch();
-        static_cast<QVBoxLayout*>(sheet(2)->layout())->addLayout(bar);
-        sheet(2)->layout()->addWidget(pendingPage(QStringLiteral("Карты")));
-        m_frameToggles << frame;
-    }
-    // F4: the chat and the connection.
+    // F3: the maps.
+    m_mapsTab = new views_ui::MapsTab(*m_towns, *m_townLinks, *m_options.sound, sheet(2));
+    sheet(2)->layout()->setContentsMargins(0, 0, 0, 0);
+    sheet(2)->layout()->addWidget(m_mapsTab);
+    m_frameToggles << m_mapsTab->frameToggle();
+    // F4: the chat and the connection, with the chat's map picture beside them.
     m_chatTab = new net_ui::ChatTab(*m_network, sheet(3));
-    sheet(3)->layout()->addWidget(m_chatTab);
+    {
+        auto* split = new QSplitter(Qt::Horizontal, sheet(3));
+        split->setObjectName(QStringLiteral("ChatMapSplitter"));
+        split->addWidget(m_chatTab);
+        split->addWidget(m_mapsTab->chatMapPanel());
+        split->setStretchFactor(0, 3);
+        split->setStretchFactor(1, 2);
+        sheet(3)->layout()->addWidget(split);
+    }
     connect(m_chatTab, &net_ui::ChatTab::captionRequested, this, &QWidget::setWindowTitle);
     // F2: the node picture and grids over the chat tab's peer models.
     m_contactsTab = new net_ui::ContactsTab(*m_network, *m_chatTab->peerPages(), sheet(1));
@@ -182,9 +169,9 @@ void TMainForm::buildTabs()
     connect(&m_network->transfers(), &net::TransferReceiver::downloadLogLine, m_knowledgeTab->downloadLog(),
             &QPlainTextEdit::appendPlainText);
     connect(&m_network->transfers(), &net::TransferReceiver::infoblockStored, this, common::guarded([this] {
-                m_kb->tableChanged();
-                m_dayStats->countInfoblock();
-            }));
+        m_kb->tableChanged();
+        m_dayStats->countInfoblock();
+    }));
     connect(&m_network->chat(), &net::ChatStore::chatLineStored, this,
             common::guarded([this] { m_dayStats->countChatLine(); }));
     // F5: mining, coins and transactions.
@@ -194,9 +181,9 @@ void TMainForm::buildTabs()
     sheet(5)->layout()->setContentsMargins(0, 0, 0, 0);
     sheet(5)->layout()->addWidget(m_chartsTab);
     connect(m_dayStats.get(), &views::DayStatistics::dayChanged, this, common::guarded([this](int dayNumber) {
-        m_shell.DayNumber = dayNumber;
-        updateCaption();
-    }));
+                m_shell.DayNumber = dayNumber;
+                updateCaption();
+            }));
     m_console = new ConsoleTab(m_clock, sheet(6));
     sheet(6)->layout()->addWidget(m_console);
     connect(m_console, &ConsoleTab::exitRequested, this, common::guarded([this] { close(); }), Qt::QueuedConnection);
@@ -206,6 +193,7 @@ void TMainForm::buildTabs()
     // Publishing and the infoblock request go out on the client socket.
     m_knowledgeTab->setSender([this](const QByteArray& bytes) { return m_network->connection().send(bytes); });
     connect(&m_network->localServent(), &net::LocalServent::consoleLine, m_console, &ConsoleTab::appendLine);
+    connect(m_mapsTab, &views_ui::MapsTab::notice, m_console, &ConsoleTab::appendLine);
 
     for (QAbstractButton* b : m_frameToggles)
         connect(b, &QAbstractButton::toggled, this, common::guarded([this](bool down) { setFrameVisible(down); }));
@@ -305,6 +293,10 @@ void TMainForm::declareStartup()
 {
     Sequence& s = m_startup;
     s.declare(1, QStringLiteral("map view set-up"));
+    s.add(1, [this] {
+        const QScreen* sc = screen();
+        m_mapsTab->setupView(sc ? sc->size() : QSize(1280, 1024));
+    });
     s.declare(2, QStringLiteral("calendar time scale"));
     s.add(2, [this] { m_chartsTab->DrawTimeScale(); });
     s.declare(3, QStringLiteral("chat channel selectors"));
@@ -349,6 +341,7 @@ void TMainForm::declareStartup()
     s.declare(19, QStringLiteral("grid headers and widths"));
     s.add(19, [this] { m_knowledgeTab->setupGrids(); });
     s.add(19, [this] { m_chartsTab->setupGrids(); });
+    s.add(19, [this] { m_mapsTab->setupGrids(); });
     s.declare(20, QStringLiteral("nickname"));
     s.add(20, [this] { m_identity.Nickname = QStringLiteral("0000000000000001"); });
     s.declare(21, QStringLiteral("console greeting"));
@@ -366,6 +359,9 @@ void TMainForm::declareStartup()
         m_knowledgeTab->fillList();
         m_network->chat().LoadChatLog();  // read again before the chat view is filled
         m_network->ring().RebuildVirtualPeers();
+        // A town list that fails is reported; the map opens with what was read.
+        common::runGuarded([this] { m_mapsTab->LoadTowns(); });
+        common::runGuarded([this] { m_mapsTab->loadMapPictures(); });
     });
     s.add(24, [this] { m_mining->layOutPictures(); });  // the hash pictures
     s.declare(25, QStringLiteral("RAM disk box"));
@@ -448,6 +444,22 @@ void TMainForm::Timer3Timer()
             page = i;  // the last in order wins
     if (page >= 0)
         PageControl2->setCurrentIndex(page);
+    // The map keys count while the maps tab is on screen.
+    m_mapsTab->Timer3Timer(PageControl2->currentIndex() == 2,
+                           [this](int key) { return m_keys->pressedSinceLastQuery(key); });
+}
+
+void TMainForm::FormMouseWheel(QWheelEvent* event)
+{
+    if (PageControl2->currentIndex() == 2
+        && m_mapsTab->FormMouseWheel(event->globalPosition().toPoint(), event->angleDelta().y()))
+        event->accept();
+}
+
+void TMainForm::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
+    common::runGuarded([&] { FormMouseWheel(event); });
 }
 
 void TMainForm::Timer2Timer()
@@ -462,6 +474,7 @@ void TMainForm::setMenuWindows(const MenuWindows& windows)
     m_about = windows.about;
     m_parametrs = windows.parametrs;
     m_autorization = windows.autorization;
+    m_mapsTab->setGeolocateWindow(windows.geolocate);
 }
 
 void TMainForm::setFrameVisible(bool visible)
@@ -527,6 +540,7 @@ void TMainForm::resizeEvent(QResizeEvent* event)
     common::runGuarded([this] {
         m_knowledgeTab->setupGrids();
         m_knowledgeTab->setListProportions();
+        m_mapsTab->setupGrids();
     });
 }
 

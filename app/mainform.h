@@ -43,10 +43,13 @@ class ContactsTab;
 namespace views {
 class DayStatistics;
 class Diary;
+class TownLinks;
+class WorldTowns;
 }  // namespace views
 namespace views_ui {
 class ChartsTab;
-}
+class MapsTab;
+}  // namespace views_ui
 
 namespace platform {
 class GlobalAtoms;
@@ -98,6 +101,7 @@ public:
         QDialog* about = nullptr;  // TAboutF
         QDialog* parametrs = nullptr;  // TParametrs
         QDialog* autorization = nullptr;  // TAutorization
+        QDialog* geolocate = nullptr;  // TGeolocate, opened by the maps tab
     };
     void setMenuWindows(const MenuWindows& windows);
     // Today's counters: the chat, infoblock, peer and mining modules advance them.
@@ -105,6 +109,9 @@ public:
     // The diary; the chat's diary mode saves its entries here.
     views::Diary& diary() { return *m_diary; }
     views_ui::ChartsTab* chartsTab() const { return m_chartsTab; }
+    // The towns: the registration window's lists and the chat's town rooms read them.
+    const views::WorldTowns& worldTowns() const { return *m_towns; }
+    views_ui::MapsTab* mapsTab() const { return m_mapsTab; }
     QTimer* timer(const QString& name) const;
     const Sequence& startup() const { return m_startup; }
     platform::SoundOutput& sound() const { return *m_options.sound; }
@@ -139,6 +146,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void buildMenus();
@@ -153,6 +161,8 @@ private:
     void BaseTimerTimer();
     void Timer3Timer();
     void Timer2Timer();
+    // The form's wheel handler: the map's part first (the base graph's part follows it).
+    void FormMouseWheel(QWheelEvent* event);
 
     const common::Clock& m_clock;
     Options m_options;
@@ -183,6 +193,9 @@ private:
     std::unique_ptr<QueuedTones> m_miningTones;
     std::unique_ptr<mining::MiningController> m_mining;
     mining_ui::MiningTab* m_miningTab = nullptr;
+    std::unique_ptr<views::WorldTowns> m_towns;
+    std::unique_ptr<views::TownLinks> m_townLinks;
+    views_ui::MapsTab* m_mapsTab = nullptr;
     ConsoleTab* m_console = nullptr;
     QPointer<QDialog> m_dirEditForm;
     QPointer<QDialog> m_parametrs;

@@ -6,6 +6,7 @@
 #include "knowledge/ui/editsel.h"
 #include "knowledge/ui/knowledgetab.h"
 #include "knowledge/ui/selecho.h"
+#include "views/ui/geolocate.h"
 
 namespace app {
 
@@ -27,10 +28,8 @@ ProgramWindows::ProgramWindows(const TMainForm::Options& options)
     m_autorization = std::make_unique<PendingWindow>(
         QStringLiteral("TAutorization"), QStringLiteral("Приветствие"),
         QStringLiteral("Добро пожаловать в сеть NORVANE.\nВход выполнен как гость."), main);
-    m_geolocate = std::make_unique<PendingWindow>(QStringLiteral("TGeolocate"),
-                                                  QStringLiteral("Определение местонахождения (геолокации)"),
-                                                  QStringLiteral("Определение местонахождения."), main);
-    main->setMenuWindows({m_dirEdit.get(), m_about.get(), m_parametrs.get(), m_autorization.get()});
+    m_geolocate = std::make_unique<views_ui::TGeolocate>(main);
+    main->setMenuWindows({m_dirEdit.get(), m_about.get(), m_parametrs.get(), m_autorization.get(), m_geolocate.get()});
     main->knowledgeTab()->setEditWindows(m_selEcho.get(), m_editSel.get());
 }
 

@@ -11,6 +11,10 @@ class TDirEditForm;
 class TEditSel;
 }  // namespace knowledge_ui
 
+namespace views_ui {
+class TGeolocate;
+}
+
 namespace app {
 
 class TAboutF;
@@ -43,7 +47,7 @@ private:
     std::unique_ptr<PendingWindow> m_colorSelect;
     std::unique_ptr<knowledge_ui::TEditSel> m_editSel;
     std::unique_ptr<PendingWindow> m_autorization;
-    std::unique_ptr<PendingWindow> m_geolocate;
+    std::unique_ptr<views_ui::TGeolocate> m_geolocate;
 };
 
 }  // namespace app
