@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "app/consoletab.h"
 #include "common/dates.h"
@@ -26,9 +28,13 @@
 #include "platform/keystate.h"
 #include "platform/runmarker.h"
 #include "platform/sound.h"
+#include "views/basegraph.h"
 #include "views/daystats.h"
 #include "views/diary.h"
+#include "views/draw/pyramidpainter.h"
+#include "views/pyramid.h"
 #include "views/ui/chartstab.h"
+#include "views/ui/graphview.h"
 
 static void initResources() { Q_INIT_RESOURCE(norvane); }
 
@@ -79,6 +85,8 @@ TMainForm::TMainForm(const Options& options, QWidget* parent)
     m_network->setInfoblockTable(&m_kb->table());
     m_dayStats = std::make_unique<views::DayStatistics>(m_clock);
     m_diary = std::make_unique<views::Diary>(*m_dayStats, m_clock);
+    m_graph = std::make_unique<views::BaseGraph>();
+    m_pyramid = std::make_unique<views::NodePyramid>();
     m_keys = new platform::KeyState(this);
 
     buildMenus();
@@ -156,6 +164,12 @@ void TMainForm::buildTabs()
     sheet(0)->layout()->setContentsMargins(0, 0, 0, 0);
     sheet(0)->layout()->addWidget(m_knowledgeTab);
     m_frameToggles << m_knowledgeTab->frameToggle();
+    // "Граф базы" joins the knowledge base's page control; each change of its page redraws the graph.
+    m_graphView = new views_ui::GraphView(*m_graph);
+    QTabWidget* basePages = m_knowledgeTab->pageControl1();
+    basePages->addTab(m_graphView, QStringLiteral("Граф базы"));
+    connect(basePages, &QTabWidget::currentChanged, m_graphView,
+            common::guarded(m_graphView, &views_ui::GraphView::DrawGraphBackground));
     {
         auto* bar = new QHBoxLayout;
         auto* frame = toggle(QStringLiteral("SpeedButton27"), QStringLiteral("Рамка"), true, sheet(2));
@@ -172,13 +186,18 @@ void TMainForm::buildTabs()
     // F2: the node picture and grids over the chat tab's peer models.
     m_contactsTab = new net_ui::ContactsTab(*m_network, *m_chatTab->peerPages(), sheet(1));
     sheet(1)->layout()->addWidget(m_contactsTab);
+    m_contactsTab->addPicture(QStringLiteral("SpeedButtonPyramid"), QStringLiteral("Пирамида"),
+                              [this](QSize size) { return views_draw::DrawPyramid(*m_pyramid, size); });
+    // The graph's tones go through the network's player, so the window does not wait for them.
+    connect(m_graphView, &views_ui::GraphView::toneRequested, this,
+            [this](int frequency, int ms, int volume) { m_network->tones().play(frequency, ms, volume); });
     connect(&m_network->transfers(), &net::TransferReceiver::captionText, this, &QWidget::setWindowTitle);
     connect(&m_network->transfers(), &net::TransferReceiver::downloadLogLine, m_knowledgeTab->downloadLog(),
             &QPlainTextEdit::appendPlainText);
     connect(&m_network->transfers(), &net::TransferReceiver::infoblockStored, this, common::guarded([this] {
-                m_kb->tableChanged();
-                m_dayStats->countInfoblock();
-            }));
+        m_kb->tableChanged();
+        m_dayStats->countInfoblock();
+    }));
     connect(&m_network->chat(), &net::ChatStore::chatLineStored, this,
             common::guarded([this] { m_dayStats->countChatLine(); }));
     sheet(4)->layout()->addWidget(pendingPage(QStringLiteral("Транзакции")));
@@ -186,9 +205,9 @@ void TMainForm::buildTabs()
     sheet(5)->layout()->setContentsMargins(0, 0, 0, 0);
     sheet(5)->layout()->addWidget(m_chartsTab);
     connect(m_dayStats.get(), &views::DayStatistics::dayChanged, this, common::guarded([this](int dayNumber) {
-        m_shell.DayNumber = dayNumber;
-        updateCaption();
-    }));
+                m_shell.DayNumber = dayNumber;
+                updateCaption();
+            }));
     m_console = new ConsoleTab(m_clock, sheet(6));
     sheet(6)->layout()->addWidget(m_console);
     connect(m_console, &ConsoleTab::exitRequested, this, common::guarded([this] { close(); }), Qt::QueuedConnection);
@@ -240,6 +259,7 @@ void TMainForm::buildTimers()
             common::guarded([this] { m_chartsTab->quantumTick(); }));
     m_network->localServent().useTimer(timer(QStringLiteral("TimerChat")));
     m_contactsTab->setKeyTimer(timer(QStringLiteral("Timer3")));
+    m_graphView->useTimer(timer(QStringLiteral("Timer6")));
 }
 
 QTimer* TMainForm::timer(const QString& name) const
@@ -294,6 +314,10 @@ void TMainForm::declareStartup()
     s.declare(6, QStringLiteral("initial view state, channel tables, infoblock type list"));
     s.add(6, [this] { m_knowledgeTab->fillTypeList(); });
     s.declare(7, QStringLiteral("best hash and hash pictures, base graph"));
+    s.add(7, [this] {
+        m_graph->BuildGraphModel(m_graphView->size(), *QRandomGenerator::global());
+        m_graphView->DrawGraphBackground();
+    });
     s.declare(8, QStringLiteral("random seed"));  // the modules seed their own generators
     s.declare(9, QStringLiteral("day number and caption"));
     s.add(9, [this] {
@@ -344,6 +368,7 @@ void TMainForm::declareStartup()
     });
     s.declare(25, QStringLiteral("RAM disk box"));
     s.declare(26, QStringLiteral("node pyramid"));
+    s.add(26, [this] { m_pyramid->BuildPyramid(*QRandomGenerator::global()); });
     s.declare(27, QStringLiteral("knowledge base first page"));
     s.add(27, [this] { m_knowledgeTab->activateFirstPage(); });
     s.declare(28, QStringLiteral("infoblock list and journal columns"));
@@ -414,6 +439,8 @@ void TMainForm::Timer3Timer()
             page = i;  // the last in order wins
     if (page >= 0)
         PageControl2->setCurrentIndex(page);
+    m_graphView->pollKeys([this](int key) { return m_keys->pressedSinceLastQuery(key); },
+                          m_keys->isDown(Qt::Key_Shift));
 }
 
 void TMainForm::Timer2Timer()
@@ -494,6 +521,14 @@ void TMainForm::resizeEvent(QResizeEvent* event)
         m_knowledgeTab->setupGrids();
         m_knowledgeTab->setListProportions();
     });
+}
+
+void TMainForm::wheelEvent(QWheelEvent* event)
+{
+    // Wheel turns that no control of the window took.
+    common::runGuarded(
+        [&] { m_graphView->FormMouseWheel(event->globalPosition().toPoint(), event->angleDelta().y()); });
+    event->accept();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

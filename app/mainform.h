@@ -35,12 +35,15 @@ class ContactsTab;
 }  // namespace net_ui
 
 namespace views {
+class BaseGraph;
 class DayStatistics;
 class Diary;
+class NodePyramid;
 }  // namespace views
 namespace views_ui {
 class ChartsTab;
-}
+class GraphView;
+}  // namespace views_ui
 
 namespace platform {
 class GlobalAtoms;
@@ -96,6 +99,10 @@ public:
     // The diary; the chat's diary mode saves its entries here.
     views::Diary& diary() { return *m_diary; }
     views_ui::ChartsTab* chartsTab() const { return m_chartsTab; }
+    // The knowledge base's graph ("Граф базы" on F1) and the contacts tab's node pyramid.
+    views::BaseGraph& graph() { return *m_graph; }
+    views_ui::GraphView* graphView() const { return m_graphView; }
+    views::NodePyramid& pyramid() { return *m_pyramid; }
     QTimer* timer(const QString& name) const;
     const Sequence& startup() const { return m_startup; }
     platform::SoundOutput& sound() const { return *m_options.sound; }
@@ -130,6 +137,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void buildMenus();
@@ -170,6 +178,9 @@ private:
     std::unique_ptr<views::DayStatistics> m_dayStats;
     std::unique_ptr<views::Diary> m_diary;
     views_ui::ChartsTab* m_chartsTab = nullptr;
+    std::unique_ptr<views::BaseGraph> m_graph;
+    views_ui::GraphView* m_graphView = nullptr;
+    std::unique_ptr<views::NodePyramid> m_pyramid;
     net_ui::ContactsTab* m_contactsTab = nullptr;
     ConsoleTab* m_console = nullptr;
     QPointer<QDialog> m_dirEditForm;
