@@ -25,12 +25,12 @@ const QColor kLabelBack(0, 0, 0);
 int nodeRadius(int index) { return index <= 8 ? 4 : 3; }
 
 // Names crowd each other when the graph is small: the categories' show from 0.4, the
-// children's from 0.9.
+// children's (ten around each category) from 2.
 bool nameShown(int index, double scale)
 {
     if (index == 1)
         return true;
-    return index <= 8 ? scale >= 0.4 : scale >= 0.9;
+    return index <= 8 ? scale >= 0.4 : scale >= 2.0;
 }
 
 }  // namespace

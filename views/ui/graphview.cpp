@@ -40,11 +40,33 @@ void GraphView::useTimer(QTimer* timer6)
 
 void GraphView::DrawGraphBackground()
 {
+    m_marks.clear();
+    paintSurface();
+}
+
+void GraphView::paintSurface()
+{
     if (m_surface.size() != size())
         m_surface = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     m_graph.layoutNodes();
     views_draw::DrawGraphBackground(m_surface);
     views_draw::drawGraphNodes(m_surface, m_graph);
+    for (const Mark& m : std::as_const(m_marks)) {
+        if (m.release)
+            views_draw::drawReleaseMark(m_surface, m.at);
+        else
+            views_draw::drawPressBox(m_surface, m.at);
+    }
+    update();
+}
+
+void GraphView::addMark(const Mark& mark)
+{
+    m_marks.append(mark);
+    if (mark.release)
+        views_draw::drawReleaseMark(m_surface, mark.at);
+    else
+        views_draw::drawPressBox(m_surface, mark.at);
     update();
 }
 
@@ -52,9 +74,7 @@ void GraphView::Timer6Timer()
 {
     if (!m_graph.ZoomStep() && m_timer)
         m_timer->stop();
-    // While a button is held the grey box stays; the move or the release redraws.
-    if (!m_held)
-        DrawGraphBackground();
+    paintSurface();
 }
 
 void GraphView::startZoomTimer()
@@ -137,10 +157,9 @@ void GraphView::mousePressEvent(QMouseEvent* event)
         const QPoint p = event->position().toPoint();
         m_held |= b;
         if (m_surface.size() != size())
-            DrawGraphBackground();
+            paintSurface();
         m_graph.mouseDown(p, b == Qt::LeftButton ? views::GraphButton::Left : views::GraphButton::Right);
-        views_draw::drawPressBox(m_surface, p);
-        update();
+        addMark({false, p});
         startZoomTimer();
     });
 }
@@ -167,8 +186,7 @@ void GraphView::mouseReleaseEvent(QMouseEvent* event)
         DrawGraphBackground();
         if (hit)
             emit toneRequested(kToneFrequency, kToneMs, kToneVolume);
-        views_draw::drawReleaseMark(m_surface, p);
-        update();
+        addMark({true, p});
     });
 }
 

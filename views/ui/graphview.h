@@ -26,7 +26,8 @@ public:
     void useTimer(QTimer* timer6);
     QTimer* zoomTimer() const { return m_timer; }
 
-    // The grid, then the model's nodes at their places under the current view.
+    // The grid, then the model's nodes at their places under the current view; the marks
+    // of the mouse go.
     void DrawGraphBackground();
     // One step of the zoom animation.
     void Timer6Timer();
@@ -53,10 +54,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The grey box of a press or the red mark of a release, kept until the next
+    // DrawGraphBackground so that the zoom's steps, which move the nodes, keep them.
+    struct Mark
+    {
+        bool release = false;
+        QPoint at;
+    };
+    void paintSurface();
+    void addMark(const Mark& mark);
     void startZoomTimer();
 
     views::BaseGraph& m_graph;
     QImage m_surface;
+    QList<Mark> m_marks;
     QPointer<QTimer> m_timer;
     Qt::MouseButtons m_held;
     int m_wheelRest = 0;  // eighths of a degree short of a notch
