@@ -32,6 +32,15 @@ QWidget* titled(const QString& title, QWidget* content, QWidget* parent)
     return box;
 }
 
+QToolButton* stickyButton(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setCheckable(true);
+    return b;
+}
+
 }  // namespace
 
 ContactsTab::ContactsTab(net::Network& network, PeerPages& chatPeers, QWidget* parent)
@@ -42,17 +51,11 @@ ContactsTab::ContactsTab(net::Network& network, PeerPages& chatPeers, QWidget* p
     m_bar = new QHBoxLayout;
     m_buttons = new QButtonGroup(this);
     m_buttons->setExclusive(true);
-    SpeedButton94 = new QToolButton(this);
-    SpeedButton94->setObjectName(QStringLiteral("SpeedButton94"));
-    SpeedButton94->setText(QStringLiteral("Кольцо"));
-    SpeedButton94->setCheckable(true);
+    SpeedButton94 = stickyButton(QStringLiteral("SpeedButton94"), QStringLiteral("Кольцо"), this);
     m_buttons->addButton(SpeedButton94);
     m_bar->addWidget(SpeedButton94);
     m_bar->addSpacing(12);
-    schemeButton = new QToolButton(this);
-    schemeButton->setObjectName(QStringLiteral("SpeedButtonScheme"));
-    schemeButton->setText(QStringLiteral("Схема"));
-    schemeButton->setCheckable(true);
+    schemeButton = stickyButton(QStringLiteral("SpeedButtonScheme"), QStringLiteral("Схема"), this);
     schemeButton->setChecked(true);
     m_bar->addWidget(schemeButton);
     m_bar->addStretch(1);
@@ -94,10 +97,7 @@ ContactsTab::ContactsTab(net::Network& network, PeerPages& chatPeers, QWidget* p
 
 QToolButton* ContactsTab::addPicture(const QString& name, const QString& text, PictureDrawer draw)
 {
-    auto* b = new QToolButton(this);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setCheckable(true);
+    QToolButton* b = stickyButton(name, text, this);
     m_buttons->addButton(b);
     // After the pictures already there, before "Схема".
     m_bar->insertWidget(static_cast<int>(m_pictures.size()) + 1, b);
