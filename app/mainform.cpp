@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSplitter>
 #include <QSystemTrayIcon>
@@ -32,12 +33,17 @@
 #include "platform/keystate.h"
 #include "platform/runmarker.h"
 #include "platform/sound.h"
+#include "views/basegraph.h"
 #include "views/daystats.h"
 #include "views/diary.h"
 #include "views/townlinks.h"
 #include "views/towns.h"
 #include "views/ui/chartstab.h"
 #include "views/ui/mapstab.h"
+#include "views/draw/pyramidpainter.h"
+#include "views/pyramid.h"
+#include "views/ui/chartstab.h"
+#include "views/ui/graphview.h"
 
 static void initResources() { Q_INIT_RESOURCE(norvane); }
 
@@ -68,6 +74,8 @@ TMainForm::TMainForm(const Options& options, QWidget* parent)
     m_mining = std::make_unique<mining::MiningController>(*m_miningTones, m_clock, m_options.atoms);
     m_towns = std::make_unique<views::WorldTowns>();
     m_townLinks = std::make_unique<views::TownLinks>();
+    m_graph = std::make_unique<views::BaseGraph>();
+    m_pyramid = std::make_unique<views::NodePyramid>();
     m_keys = new platform::KeyState(this);
 
     buildMenus();
@@ -145,6 +153,12 @@ void TMainForm::buildTabs()
     sheet(0)->layout()->setContentsMargins(0, 0, 0, 0);
     sheet(0)->layout()->addWidget(m_knowledgeTab);
     m_frameToggles << m_knowledgeTab->frameToggle();
+    // "Граф базы" joins the knowledge base's page control; each change of its page redraws the graph.
+    m_graphView = new views_ui::GraphView(*m_graph);
+    QTabWidget* basePages = m_knowledgeTab->pageControl1();
+    basePages->addTab(m_graphView, QStringLiteral("Граф базы"));
+    connect(basePages, &QTabWidget::currentChanged, m_graphView,
+            common::guarded(m_graphView, &views_ui::GraphView::DrawGraphBackground));
     // F3: the maps.
     m_mapsTab = new views_ui::MapsTab(*m_towns, *m_townLinks, *m_options.sound, sheet(2));
     sheet(2)->layout()->setContentsMargins(0, 0, 0, 0);
@@ -165,6 +179,11 @@ void TMainForm::buildTabs()
     // F2: the node picture and grids over the chat tab's peer models.
     m_contactsTab = new net_ui::ContactsTab(*m_network, *m_chatTab->peerPages(), sheet(1));
     sheet(1)->layout()->addWidget(m_contactsTab);
+    m_contactsTab->addPicture(QStringLiteral("SpeedButtonPyramid"), QStringLiteral("Пирамида"),
+                              [this](QSize size) { return views_draw::DrawPyramid(*m_pyramid, size); });
+    // The graph's tones go through the network's player, so the window does not wait for them.
+    connect(m_graphView, &views_ui::GraphView::toneRequested, this,
+            [this](int frequency, int ms, int volume) { m_network->tones().play(frequency, ms, volume); });
     connect(&m_network->transfers(), &net::TransferReceiver::captionText, this, &QWidget::setWindowTitle);
     connect(&m_network->transfers(), &net::TransferReceiver::downloadLogLine, m_knowledgeTab->downloadLog(),
             &QPlainTextEdit::appendPlainText);
@@ -245,6 +264,7 @@ void TMainForm::buildTimers()
             common::guarded([this] { m_chartsTab->quantumTick(); }));
     connect(m_mining.get(), &mining::MiningController::hashesFound, this,
             common::guarded([this](int n) { m_dayStats->countFoundHashes(n); }));
+    m_graphView->useTimer(timer(QStringLiteral("Timer6")));
 }
 
 QTimer* TMainForm::timer(const QString& name) const
@@ -309,6 +329,10 @@ void TMainForm::declareStartup()
     s.add(6, [this] { m_mining->initialSettings(); });
     s.declare(7, QStringLiteral("best hash and hash pictures, base graph"));
     s.add(7, [this] { m_mining->layOutPictures(); });
+    s.add(7, [this] {
+        m_graph->BuildGraphModel(m_graphView->size(), *QRandomGenerator::global());
+        m_graphView->DrawGraphBackground();
+    });
     s.declare(8, QStringLiteral("random seed"));  // the modules seed their own generators
     s.declare(9, QStringLiteral("day number and caption"));
     s.add(9, [this] {
@@ -367,6 +391,7 @@ void TMainForm::declareStartup()
     s.declare(25, QStringLiteral("RAM disk box"));
     s.add(25, [this] { m_mining->checkRamDisk(QDir::currentPath()); });
     s.declare(26, QStringLiteral("node pyramid"));
+    s.add(26, [this] { m_pyramid->BuildPyramid(*QRandomGenerator::global()); });
     s.declare(27, QStringLiteral("knowledge base first page"));
     s.add(27, [this] { m_knowledgeTab->activateFirstPage(); });
     s.declare(28, QStringLiteral("infoblock list and journal columns"));
@@ -444,16 +469,21 @@ void TMainForm::Timer3Timer()
             page = i;  // the last in order wins
     if (page >= 0)
         PageControl2->setCurrentIndex(page);
-    // The map keys count while the maps tab is on screen.
+    // The map keys count while the maps tab is on screen, the graph's while the graph is.
     m_mapsTab->Timer3Timer(PageControl2->currentIndex() == 2,
                            [this](int key) { return m_keys->pressedSinceLastQuery(key); });
+    m_graphView->pollKeys([this](int key) { return m_keys->pressedSinceLastQuery(key); },
+                          m_keys->isDown(Qt::Key_Shift));
 }
 
+// Wheel turns that no control of the window took: the map's part first, then the graph's.
 void TMainForm::FormMouseWheel(QWheelEvent* event)
 {
-    if (PageControl2->currentIndex() == 2
-        && m_mapsTab->FormMouseWheel(event->globalPosition().toPoint(), event->angleDelta().y()))
+    const QPoint at = event->globalPosition().toPoint();
+    const int delta = event->angleDelta().y();
+    if (PageControl2->currentIndex() == 2 && m_mapsTab->FormMouseWheel(at, delta))
         event->accept();
+    m_graphView->FormMouseWheel(at, delta);  // acts only over the graph on screen
 }
 
 void TMainForm::wheelEvent(QWheelEvent* event)

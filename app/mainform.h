@@ -41,13 +41,16 @@ class ContactsTab;
 }  // namespace net_ui
 
 namespace views {
+class BaseGraph;
 class DayStatistics;
 class Diary;
+class NodePyramid;
 class TownLinks;
 class WorldTowns;
 }  // namespace views
 namespace views_ui {
 class ChartsTab;
+class GraphView;
 class MapsTab;
 }  // namespace views_ui
 
@@ -112,6 +115,10 @@ public:
     // The towns: the registration window's lists and the chat's town rooms read them.
     const views::WorldTowns& worldTowns() const { return *m_towns; }
     views_ui::MapsTab* mapsTab() const { return m_mapsTab; }
+    // The knowledge base's graph ("Граф базы" on F1) and the contacts tab's node pyramid.
+    views::BaseGraph& graph() { return *m_graph; }
+    views_ui::GraphView* graphView() const { return m_graphView; }
+    views::NodePyramid& pyramid() { return *m_pyramid; }
     QTimer* timer(const QString& name) const;
     const Sequence& startup() const { return m_startup; }
     platform::SoundOutput& sound() const { return *m_options.sound; }
@@ -189,6 +196,9 @@ private:
     std::unique_ptr<views::DayStatistics> m_dayStats;
     std::unique_ptr<views::Diary> m_diary;
     views_ui::ChartsTab* m_chartsTab = nullptr;
+    std::unique_ptr<views::BaseGraph> m_graph;
+    views_ui::GraphView* m_graphView = nullptr;
+    std::unique_ptr<views::NodePyramid> m_pyramid;
     net_ui::ContactsTab* m_contactsTab = nullptr;
     std::unique_ptr<QueuedTones> m_miningTones;
     std::unique_ptr<mining::MiningController> m_mining;

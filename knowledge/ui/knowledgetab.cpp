@@ -194,6 +194,8 @@ void KnowledgeTab::fillList()
     common::runGuarded([this] { m_kb.fillList(); });
 }
 
+QTabWidget* KnowledgeTab::pageControl1() const { return m_catalogue; }
+
 void KnowledgeTab::activateFirstPage() { m_catalogue->setCurrentIndex(0); }
 
 void KnowledgeTab::setListProportions() { m_listPanel->setListProportions(); }

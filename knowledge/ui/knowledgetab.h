@@ -11,6 +11,7 @@ class QLineEdit;
 class QModelIndex;
 class QPlainTextEdit;
 class QSplitter;
+class QTabWidget;
 class QToolButton;
 
 namespace html_viewer {
@@ -66,6 +67,10 @@ public:
     void setEditWindows(TSelEcho* selEcho, TEditSel* editSel);
     TSelEcho* selEcho() const;
     TEditSel* editSel() const;
+
+    // The left page control PageControl1 ("Каталог", "Журнал"), where further pages of
+    // the knowledge base join.
+    QTabWidget* pageControl1() const;
 
     // The page "Лог загрузок", written by the infoblock transfers.
     QPlainTextEdit* downloadLog() const;

@@ -117,3 +117,81 @@ TEST_F(ContactsTabTest, NodeGridsShareTheChatTabsModels)
     EXPECT_EQ(tab.knownGrid->model()->index(0, 1).data().toString(), QStringLiteral("P1"));
     EXPECT_TRUE(tab.nodeGrid->horizontalHeader()->isVisible());
 }
+
+TEST_F(ContactsTabTest, AnAddedPictureDrawsForTheBoxsSizeWhenPressedAndWhenResized)
+{
+    QList<QSize> asked;
+    QToolButton* other = tab.addPicture(QStringLiteral("SpeedButtonOther"), QStringLiteral("Другое"), [&](QSize s) {
+        asked << s;
+        QImage image(s, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        return image;
+    });
+    EXPECT_EQ(tab.findChild<QToolButton*>(QStringLiteral("SpeedButtonOther")), other);
+    EXPECT_EQ(other->group(), tab.pictureButtons());
+    EXPECT_TRUE(asked.isEmpty());
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_TRUE(other->isChecked());
+    ASSERT_EQ(asked, QList<QSize>({QSize(600, 400)}));
+    EXPECT_EQ(pixel(550, 200), QColor(Qt::blue));
+    // The ring's redraws leave it alone; a new size asks for a new drawing.
+    network.ring().RebuildVirtualPeers();
+    EXPECT_EQ(pixel(550, 200), QColor(Qt::blue));
+    tab.Image9->setFixedSize(500, 300);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.last(), QSize(500, 300));
+    // "Кольцо" takes the box back.
+    QTest::mouseClick(tab.SpeedButton94, Qt::LeftButton);
+    EXPECT_FALSE(other->isChecked());
+    EXPECT_EQ(tab.Image9->picture().pixelColor(0, 0), QColor(0, 128, 0));
+    tab.Image9->setFixedSize(520, 300);
+    EXPECT_EQ(asked.size(), 2);
+}
+
+namespace {
+
+// Records the order in which watched widgets are shown and hidden.
+class VisibilityLog : public QObject
+{
+public:
+    QStringList events;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            events << watched->objectName()
+                    + (event->type() == QEvent::Show ? QStringLiteral("+") : QStringLiteral("-"));
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(ContactsTabTest, SchemeHidesTheSplitterBeforeThePanelAndShowsThePanelFirst)
+{
+    auto* scheme = tab.findChild<QToolButton*>(QStringLiteral("SpeedButtonScheme"));
+    ASSERT_NE(scheme, nullptr);
+    EXPECT_EQ(scheme->text(), QStringLiteral("Схема"));
+    EXPECT_TRUE(scheme->isChecked());
+    auto* panel = tab.findChild<QWidget*>(QStringLiteral("Panel82"));
+    auto* splitter = tab.findChild<QWidget*>(QStringLiteral("Splitter7"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_TRUE(panel->isAncestorOf(tab.Image9));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(splitter->isVisible());
+
+    VisibilityLog log;
+    panel->installEventFilter(&log);
+    splitter->installEventFilter(&log);
+    QTest::mouseClick(scheme, Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(splitter->isVisible());
+    EXPECT_TRUE(scheme->isVisible());  // the button stays to bring them back
+    EXPECT_TRUE(tab.nodeGrid->isVisible());
+    QTest::mouseClick(scheme, Qt::LeftButton);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(splitter->isVisible());
+    EXPECT_EQ(log.events,
+              QStringList({QStringLiteral("Splitter7-"), QStringLiteral("Panel82-"), QStringLiteral("Panel82+"),
+                           QStringLiteral("Splitter7+")}));
+}
