@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -469,11 +470,17 @@ void TMainForm::Timer3Timer()
             page = i;  // the last in order wins
     if (page >= 0)
         PageControl2->setCurrentIndex(page);
-    // The map keys count while the maps tab is on screen, the graph's while the graph is.
-    m_mapsTab->Timer3Timer(PageControl2->currentIndex() == 2,
-                           [this](int key) { return m_keys->pressedSinceLastQuery(key); });
-    m_graphView->pollKeys([this](int key) { return m_keys->pressedSinceLastQuery(key); },
-                          m_keys->isDown(Qt::Key_Shift));
+    // The map keys count while the maps tab is on screen, the graph's while the graph is. Each
+    // key is asked once a tick, so both readers of the same key see the same press.
+    QHash<int, bool> asked;
+    const auto pressed = [this, &asked](int key) {
+        auto it = asked.constFind(key);
+        if (it == asked.constEnd())
+            it = asked.insert(key, m_keys->pressedSinceLastQuery(key));
+        return it.value();
+    };
+    m_mapsTab->Timer3Timer(PageControl2->currentIndex() == 2, pressed);
+    m_graphView->pollKeys(pressed, m_keys->isDown(Qt::Key_Shift));
 }
 
 // Wheel turns that no control of the window took: the map's part first, then the graph's.
