@@ -50,6 +50,7 @@ class SoundOutput;
 
 namespace app {
 
+class ChatDiary;
 class ConsoleTab;
 
 using Identity = net::Identity;
@@ -76,6 +77,8 @@ public:
     net::Network& network() const { return *m_network; }
     net_ui::ChatTab* chatTab() const { return m_chatTab; }
     const Identity& identity() const { return m_identity; }
+    // The login sets the identity.
+    Identity& identity() { return m_identity; }
     QTabWidget* PageControl2 = nullptr;
     ConsoleTab* console() const { return m_console; }
     knowledge::KnowledgeBase& knowledgeBase() { return *m_kb; }
@@ -168,6 +171,7 @@ private:
     std::unique_ptr<views::DayStatistics> m_dayStats;
     std::unique_ptr<views::Diary> m_diary;
     views_ui::ChartsTab* m_chartsTab = nullptr;
+    std::unique_ptr<ChatDiary> m_chatDiary;
     ConsoleTab* m_console = nullptr;
     QPointer<QDialog> m_dirEditForm;
     QPointer<QDialog> m_parametrs;

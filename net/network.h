@@ -45,6 +45,7 @@ public:
     ChatSender& sender() { return *m_sender; }
     DebugSender& debugSender() { return *m_debug; }
     TonePlayer& tones() { return *m_tones; }
+    const common::Clock& clock() const { return m_clock; }
 
     void setInfoblockTable(knowledge::InfoblockTable* table) { m_transfers->setInfoblockTable(table); }
 
@@ -70,6 +71,7 @@ private:
 
     ConnectionSettings m_settings;
     const Identity& m_identity;
+    const common::Clock& m_clock;
     std::unique_ptr<TonePlayer> m_tones;
     ChatStore* m_chat;
     PeerTables* m_peers;
