@@ -174,9 +174,9 @@ void TMainForm::buildTabs()
     connect(&m_network->transfers(), &net::TransferReceiver::downloadLogLine, m_knowledgeTab->downloadLog(),
             &QPlainTextEdit::appendPlainText);
     connect(&m_network->transfers(), &net::TransferReceiver::infoblockStored, this, common::guarded([this] {
-        m_kb->tableChanged();
-        m_dayStats->countInfoblock();
-    }));
+                m_kb->tableChanged();
+                m_dayStats->countInfoblock();
+            }));
     connect(&m_network->chat(), &net::ChatStore::chatLineStored, this,
             common::guarded([this] { m_dayStats->countChatLine(); }));
     sheet(4)->layout()->addWidget(pendingPage(QStringLiteral("Транзакции")));
@@ -188,9 +188,9 @@ void TMainForm::buildTabs()
     sheet(5)->layout()->setContentsMargins(0, 0, 0, 0);
     sheet(5)->layout()->addWidget(m_chartsTab);
     connect(m_dayStats.get(), &views::DayStatistics::dayChanged, this, common::guarded([this](int dayNumber) {
-                m_shell.DayNumber = dayNumber;
-                updateCaption();
-            }));
+        m_shell.DayNumber = dayNumber;
+        updateCaption();
+    }));
     m_console = new ConsoleTab(m_clock, sheet(6));
     sheet(6)->layout()->addWidget(m_console);
     connect(m_console, &ConsoleTab::exitRequested, this, common::guarded([this] { close(); }), Qt::QueuedConnection);
