@@ -1,6 +1,8 @@
 // ChatView: the feed, the history, the memo lines and the channel selection.
 #include "net/chatview.h"
 
+#include <utility>
+
 #include "common/dates.h"
 #include "common/errors.h"
 #include "net/chatdata.h"
@@ -144,12 +146,13 @@ void ChatView::ShowReceivedLine(const ReceivedLine& line)
             const qsizetype colon = time.indexOf(QLatin1Char(':'));
             timeText = QLatin1Char('[') + (colon < 0 ? time : time.left(colon + 3)) + QLatin1Char(']');
         }
-        const bool pushedOut = m_feed[1].inUse();
+        if (m_feed[1].inUse())
+            m_pushedOut << feedLine(1, m_feed[1]);
         for (int k = 1; k < kFeedEntries; ++k)
             m_feed[static_cast<size_t>(k)] = m_feed[static_cast<size_t>(k + 1)];
         m_feed[kFeedEntries] = {timeText.left(12), name, line.text.left(kFeedTextLimit), 0, colour};
         m_feedMarked = true;
-        emit feedChanged(pushedOut);
+        emit feedChanged();
         if (SoundOn && !line.quiet() && m_tones) {
             m_tones->play(1000, 8, 75);
             m_tones->play(800, 6, 70);
@@ -166,32 +169,37 @@ void ChatView::ShowReceivedLine(const ReceivedLine& line)
     emit memoLineAdded(0, memo);
 }
 
+ChatLine ChatView::feedLine(int k, const FeedEntry& e)
+{
+    // A known sender speaks in its palette colours; anyone else in blue and grey.
+    const bool known = e.Colour >= 0;
+    const PaletteRow row = paletteRow(e.Colour);
+    const int size = feedTextSize(k, e);
+    ChatLine line;
+    line.spans = {
+        {e.TimeText, kFeedTimeSilver, 8, false, true},
+        {e.Name, known ? row.name : kFeedNameBlue, 14, true, false},
+        {QStringLiteral(" | "), kNeutralGrey, size, false, false},
+        {e.Text, known ? row.text : kNeutralGrey, size, false, false},
+    };
+    return line;
+}
+
 QVector<ChatLine> ChatView::RenderFeed()
 {
     m_feed[kFeedEntries].Age = 0;
     QVector<ChatLine> lines;
-    for (int k = 1; k <= kFeedEntries; ++k) {
-        const FeedEntry& e = m_feed[static_cast<size_t>(k)];
-        if (!e.inUse())
-            continue;
-        // A known sender speaks in its palette colours; anyone else in blue and grey.
-        const bool known = e.Colour >= 0;
-        const PaletteRow row = paletteRow(e.Colour);
-        const int size = feedTextSize(k, e);
-        ChatLine line;
-        line.spans = {
-            {e.TimeText, kFeedTimeSilver, 8, false, true},
-            {e.Name, known ? row.name : kFeedNameBlue, 14, true, false},
-            {QStringLiteral(" | "), kNeutralGrey, size, false, false},
-            {e.Text, known ? row.text : kNeutralGrey, size, false, false},
-        };
-        lines << line;
-    }
+    for (int k = 1; k <= kFeedEntries; ++k)
+        if (m_feed[static_cast<size_t>(k)].inUse())
+            lines << feedLine(k, m_feed[static_cast<size_t>(k)]);
     return lines;
 }
 
+QVector<ChatLine> ChatView::takePushedOut() { return std::exchange(m_pushedOut, {}); }
+
 void ChatView::ClearFeed()
 {
+    m_pushedOut.clear();
     for (FeedEntry& e : m_feed) {
         e.TimeText.clear();
         e.Age = 0;
@@ -266,7 +274,7 @@ void ChatView::ageFeed()
     }
     if (m_feed[kFeedEntries].Age > 200 && m_feedMarked) {
         m_feedMarked = false;
-        emit feedChanged(false);
+        emit feedChanged();
     }
 }
 

@@ -107,6 +107,11 @@ public:
     void ShowReceivedLine(const ReceivedLine& line);
     // The feed's lines to draw at the bottom of the log (entry 8's age starts again).
     QVector<ChatLine> RenderFeed();
+    // The lines that have left the top of the feed since the last call, as they were drawn
+    // there: they stay in the log above the feed.
+    QVector<ChatLine> takePushedOut();
+    // Feed entry k (1..8) drawn as a log line.
+    static ChatLine feedLine(int k, const FeedEntry& e);
     void ClearFeed();
     // The channel's recent history as log lines.
     QVector<ChatLine> ShowChannel(int channel) const;
@@ -128,9 +133,8 @@ public:
     static QString channelLabel(int channel);
 
 signals:
-    // The feed is to be drawn again; `shifted`: a new line pushed the entries up, so
-    // the line that left the top of a full feed stays in the log.
-    void feedChanged(bool shifted);
+    // The feed is to be drawn again (a new line, or its newest line has grown old).
+    void feedChanged();
     // A line for a memo: 1..3 Memo11, Memo13, Memo14; 0 Memo15.
     void memoLineAdded(int memo, const QString& line);
     // The grid is built anew (rows, admin mode); selectedRowChanged when only the mark moved.
@@ -147,6 +151,7 @@ private:
     const common::Clock& m_clock;
     TonePlayer* m_tones = nullptr;
     std::array<FeedEntry, kFeedEntries + 1> m_feed{};
+    QVector<ChatLine> m_pushedOut;
     bool m_feedMarked = false;
     int m_selectedRow = 0;
 };

@@ -33,6 +33,7 @@ void ChatLog::setColours(common::Rgb background, common::Rgb text)
     p.setColor(QPalette::Text, toColor(text));
     setPalette(p);
     m_base.setForeground(toColor(text));
+    m_formats.clear();
 }
 
 void ChatLog::setBackground(common::Rgb background)
@@ -51,6 +52,23 @@ void ChatLog::appendLocalLine(const QString& line)
 
 void ChatLog::appendChatLine(const net::ChatLine& line) { insertLine(line); }
 
+const QTextCharFormat& ChatLog::format(const net::ChatSpan& s)
+{
+    const quint32 key = (s.colour.colorRef() << 8) | (quint32(std::clamp(s.pointSize, 0, 63)) << 2) | (s.bold ? 2u : 0u)
+        | (s.italic ? 1u : 0u);
+    for (const CachedFormat& f : m_formats)
+        if (f.key == key)
+            return f.format;
+    QTextCharFormat f = m_base;
+    f.setForeground(toColor(s.colour));
+    if (s.pointSize > 0)
+        f.setFontPointSize(s.pointSize);
+    f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(s.italic);
+    m_formats.push_back({key, f});
+    return m_formats.last().format;
+}
+
 void ChatLog::write(QTextCursor& c, const net::ChatLine& line)
 {
     // Each piece carries its own format and the text is inserted as text, never as markup.
@@ -58,15 +76,8 @@ void ChatLog::write(QTextCursor& c, const net::ChatLine& line)
         c.insertText(line.plain, m_base);
         return;
     }
-    for (const net::ChatSpan& s : line.spans) {
-        QTextCharFormat f = m_base;
-        f.setForeground(toColor(s.colour));
-        if (s.pointSize > 0)
-            f.setFontPointSize(s.pointSize);
-        f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
-        f.setFontItalic(s.italic);
-        c.insertText(s.text, f);
-    }
+    for (const net::ChatSpan& s : line.spans)
+        c.insertText(s.text, format(s));
 }
 
 void ChatLog::insertLine(const net::ChatLine& line)
@@ -74,18 +85,21 @@ void ChatLog::insertLine(const net::ChatLine& line)
     QScrollBar* bar = verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
     QTextCursor c(document());
-    if (m_feedBlocks > 0 && m_feedBlocks <= blockCount()) {
-        c.setPosition(document()->findBlockByNumber(blockCount() - m_feedBlocks).position());
+    c.beginEditBlock();
+    const int feed = int(m_feed.size());
+    if (feed > 0 && feed <= blockCount()) {
+        c.setPosition(document()->findBlockByNumber(blockCount() - feed).position());
         write(c, line);
         c.insertBlock(QTextBlockFormat(), m_base);
     } else {
-        m_feedBlocks = 0;
+        m_feed.clear();
         c.movePosition(QTextCursor::End);
         if (!m_fresh)
             c.insertBlock(QTextBlockFormat(), m_base);
         m_fresh = false;
         write(c, line);
     }
+    c.endEditBlock();
     if (atEnd)
         bar->setValue(bar->maximum());
 }
@@ -116,31 +130,54 @@ void ChatLog::removeLastBlocks(int count)
     c.removeSelectedText();
 }
 
-void ChatLog::renderFeed(const QVector<net::ChatLine>& lines, bool pushedOut)
+void ChatLog::replaceBlock(int blockNumber, const net::ChatLine& line)
 {
-    if (blockCount() > kTrimAbove) {
+    const QTextBlock b = document()->findBlockByNumber(blockNumber);
+    QTextCursor c(document());
+    c.setPosition(b.position());
+    c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    write(c, line);
+}
+
+void ChatLog::renderFeed(const QVector<net::ChatLine>& pushedOut, const QVector<net::ChatLine>& feed)
+{
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    while (blockCount() > kTrimAbove) {
         QTextCursor c(document());
         c.setPosition(document()->findBlockByNumber(kTrimLines).position(), QTextCursor::KeepAnchor);
         c.removeSelectedText();
     }
-    const int drawn = std::min(m_feedBlocks, blockCount());
-    removeLastBlocks(pushedOut && drawn > 0 ? drawn - 1 : drawn);
+    // The log ends with the feed drawn before; it is to end with the lines that left the feed
+    // and the feed now. Only the lines that look different are drawn again: the document is the
+    // same as when the whole tail is drawn anew, and usually two or three lines change.
+    const QVector<net::ChatLine> tail = pushedOut + feed;
+    const int drawn = int(std::min<qsizetype>(m_feed.size(), blockCount()));
+    const int first = blockCount() - drawn;
+    const int common = std::min(drawn, int(tail.size()));
+    for (int i = 0; i < common; ++i)
+        if (!(m_feed[i] == tail[i]))
+            replaceBlock(first + i, tail[i]);
+    if (drawn > tail.size())
+        removeLastBlocks(drawn - int(tail.size()));
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
-    for (const net::ChatLine& l : lines) {
+    for (qsizetype i = common; i < tail.size(); ++i) {
         if (!m_fresh)
             c.insertBlock(QTextBlockFormat(), m_base);
         m_fresh = false;
-        write(c, l);
+        write(c, tail[i]);
     }
-    m_feedBlocks = int(lines.size());
+    edit.endEditBlock();
+    m_feed = feed;
     scrollToEnd();
 }
 
 void ChatLog::clearLog()
 {
     clear();
-    m_feedBlocks = 0;
+    m_feed.clear();
     m_fresh = true;
 }
 

@@ -7,10 +7,7 @@
 #include <QVector>
 
 #include "common/colours.h"
-
-namespace net {
-struct ChatLine;
-}
+#include "net/chatview.h"
 
 namespace net_ui {
 
@@ -36,13 +33,14 @@ public:
     void appendChatLine(const net::ChatLine& line);
     // The channel history, drawn with the view's updates suspended.
     void showHistory(const QVector<net::ChatLine>& lines);
-    // Draws the feed anew at the bottom. `pushedOut`: the top line of the feed drawn
-    // before has left the feed and stays in the log.
-    void renderFeed(const QVector<net::ChatLine>& lines, bool pushedOut);
+    // Draws the feed anew at the bottom; the lines that have left it since it was last drawn
+    // (`pushedOut`) stay in the log above it. Over 50 lines, the log first loses its oldest
+    // lines, 32 at a time.
+    void renderFeed(const QVector<net::ChatLine>& pushedOut, const QVector<net::ChatLine>& feed);
     // Empties the log (and forgets the feed drawn in it).
     void clearLog();
     void scrollToEnd();
-    int feedLines() const { return m_feedBlocks; }
+    int feedLines() const { return int(m_feed.size()); }
 
     void setColours(common::Rgb background, common::Rgb text);
     void setBackground(common::Rgb background);
@@ -51,10 +49,20 @@ private:
     void write(QTextCursor& cursor, const net::ChatLine& line);
     void insertLine(const net::ChatLine& line);
     void removeLastBlocks(int count);
+    void replaceBlock(int blockNumber, const net::ChatLine& line);
+    const QTextCharFormat& format(const net::ChatSpan& span);
 
     QTextCharFormat m_base;
-    int m_feedBlocks = 0;  // the feed's lines, the last of the log
+    // The feed's lines as drawn, the last lines of the log.
+    QVector<net::ChatLine> m_feed;
     bool m_fresh = true;  // the document's only block is still unused
+    // A feed draws in a handful of formats; each is made once.
+    struct CachedFormat
+    {
+        quint32 key;
+        QTextCharFormat format;
+    };
+    QVector<CachedFormat> m_formats;
 };
 
 // The colour of a palette value for a widget.

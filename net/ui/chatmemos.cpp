@@ -92,14 +92,15 @@ QPlainTextEdit* ChatMemos::memo(int memo) const
     }
 }
 
-void ChatMemos::addLine(int memo, const QString& line)
+void ChatMemos::addLines(int memo, const QStringList& lines)
 {
     QPlainTextEdit* m = this->memo(memo);
-    m->appendPlainText(line);
+    // Only the lines the memo keeps are written.
+    m->appendPlainText(lines.mid(std::max<qsizetype>(0, lines.size() - kMaxLines)).join(QLatin1Char('\n')));
     if (m == Memo15) {
         // The memo of all channels moves on by one line for each line it gets.
         QScrollBar* bar = m->verticalScrollBar();
-        bar->setValue(bar->value() + 1);
+        bar->setValue(bar->value() + int(lines.size()));
     }
 }
 

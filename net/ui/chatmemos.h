@@ -23,7 +23,9 @@ public:
 
     // Memo 1..3 is Memo11, Memo13, Memo14; 0 is Memo15.
     QPlainTextEdit* memo(int memo) const;
-    void addLine(int memo, const QString& line);
+    void addLine(int memo, const QString& line) { addLines(memo, {line}); }
+    // Lines in one go (the lines a burst brought).
+    void addLines(int memo, const QStringList& lines);
     // Paints memo `memo` as the selected one and the others black.
     void showSelected(int memo);
     // Heights of the memos from the layout buttons.

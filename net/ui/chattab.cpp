@@ -11,8 +11,10 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "common/errors.h"
 #include "common/guard.h"
@@ -184,9 +186,18 @@ void ChatTab::wire()
     connect(&n, &net::Network::localLine, m_chatLog, &ChatLog::appendLocalLine);
     connect(&n.sender(), &net::ChatSender::logClearRequested, m_chatLog, &ChatLog::clearLog);
     connect(&n.dispatcher(), &net::Dispatcher::showReceivedLine, this, &ChatTab::received);
-    connect(view, &net::ChatView::feedChanged, this,
-            common::guarded([this](bool pushedOut) { m_chatLog->renderFeed(m_view->RenderFeed(), pushedOut); }));
-    connect(view, &net::ChatView::memoLineAdded, m_memos, &ChatMemos::addLine);
+    m_flushTimer = new QTimer(this);
+    m_flushTimer->setSingleShot(true);
+    m_flushTimer->setInterval(0);
+    connect(m_flushTimer, &QTimer::timeout, this, common::guarded(this, &ChatTab::flushView));
+    connect(view, &net::ChatView::feedChanged, this, [this] {
+        m_feedDirty = true;
+        scheduleFlush();
+    });
+    connect(view, &net::ChatView::memoLineAdded, this, [this](int memo, const QString& line) {
+        m_pendingMemo[static_cast<size_t>(std::clamp(memo, 0, 3))] << line;
+        scheduleFlush();
+    });
     connect(&n.dispatcher(), &net::Dispatcher::clusterList, this, [this](const QString& list) {
         m_memos->Memo13->appendPlainText(list);
         QScrollBar* bar = m_memos->Memo13->verticalScrollBar();
@@ -250,6 +261,26 @@ void ChatTab::received(const net::ReceivedLine& line)
     }
 }
 
+void ChatTab::scheduleFlush()
+{
+    if (!m_flushTimer->isActive())
+        m_flushTimer->start();
+}
+
+void ChatTab::flushView()
+{
+    m_flushTimer->stop();
+    if (m_feedDirty) {
+        m_feedDirty = false;
+        m_chatLog->renderFeed(m_view->takePushedOut(), m_view->RenderFeed());
+    }
+    for (int memo = 0; memo <= 3; ++memo) {
+        QStringList& lines = m_pendingMemo[static_cast<size_t>(memo)];
+        if (!lines.isEmpty())
+            m_memos->addLines(memo, std::exchange(lines, {}));
+    }
+}
+
 void ChatTab::fillChannelSelectors()
 {
     m_view->CurrentListCode = 255;
@@ -299,6 +330,7 @@ void ChatTab::applySchemeColours(const QColor& background, const QColor& text)
 
 void ChatTab::StringGrid8SelectCell(int row)
 {
+    flushView();
     m_view->ClearFeed();
     m_chatLog->clearLog();
     const int channel = m_view->SelectChannelRow(row);
@@ -318,6 +350,7 @@ void ChatTab::showOnConnect()
 {
     if (m_gridList != net::GridList::Channels)
         return;
+    flushView();
     const int channel = m_view->SelectChannelRow(1);
     m_grid->setCursorRow(1);
     m_chatLog->showHistory(m_view->ShowChannel(channel));
@@ -379,6 +412,7 @@ void ChatTab::saveDiaryEntry(const QStringList& lines)
 
 void ChatTab::showHelp()
 {
+    flushView();
     MiniblogPanel->hide();
     m_chatLog->clearLog();
     for (int i = 0; i < 15; ++i)

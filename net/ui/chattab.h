@@ -15,6 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
+class QTimer;
 class QToolButton;
 
 namespace net {
@@ -78,6 +79,9 @@ public:
     void StringGrid8SelectCell(int row);
     // The connection is up: row 1 is selected and its channel's history shown.
     void showOnConnect();
+    // Draws what the received lines have changed: the feed and the memos. Lines arrive in bursts;
+    // they are drawn once the burst has been read (or now, when called).
+    void flushView();
     void chooseMode(net::ChatMode mode);
 
     QLabel* Panel86 = nullptr;  // "000 / 000"
@@ -101,6 +105,7 @@ private:
     QWidget* buildRight();
     void wire();
     void received(const net::ReceivedLine& line);
+    void scheduleFlush();
     void saveLog();
     void showHelp();
     void saveDiaryEntry(const QStringList& lines);
@@ -128,6 +133,9 @@ private:
     PeerPages* m_peerPages = nullptr;
     QLabel* m_miniblogNote = nullptr;
     bool m_memoPanelShown = true;
+    bool m_feedDirty = false;
+    std::array<QStringList, 4> m_pendingMemo;
+    QTimer* m_flushTimer = nullptr;
     int m_memoPlacement = 0;  // 1 above the log, 2 at its right; 0 not placed yet
 };
 

@@ -117,7 +117,7 @@ TEST_F(ChatViewTest, CurrentChannelLinesEnterTheFeedWithTheSendersColours)
     store(line(1, "<b>bold</b>", "STRANGER0001", "bob"));
     store(line(3, "elsewhere"));
     ASSERT_EQ(redraws.count(), 2);
-    EXPECT_FALSE(redraws[1][0].toBool());  // nothing left the feed yet
+    EXPECT_TRUE(view.takePushedOut().isEmpty());  // nothing left the feed yet
 
     EXPECT_EQ(view.feed(7).TimeText, QStringLiteral("[9:05]"));
     EXPECT_EQ(view.feed(7).Name, QStringLiteral("         alice"));  // the announced name, to 14
@@ -172,15 +172,31 @@ TEST_F(ChatViewTest, TheFeedAgesEveryFourSecondsAndIsRedrawnOnceItsNewestLineIsO
 
 TEST_F(ChatViewTest, NinthLinePushesTheOldestOut)
 {
-    QSignalSpy redraws(&view, &net::ChatView::feedChanged);
-    for (int i = 1; i <= 9; ++i)
+    for (int i = 1; i <= 8; ++i)
         store(line(1, QByteArray::number(i).constData()));
-    EXPECT_FALSE(redraws[7][0].toBool());
-    EXPECT_TRUE(redraws[8][0].toBool());
-    EXPECT_EQ(view.feed(1).Text, QStringLiteral("2"));
-    EXPECT_EQ(view.feed(8).Text, QStringLiteral("9"));
+    EXPECT_TRUE(view.takePushedOut().isEmpty());
+    store(line(1, "9"));
+    store(line(1, "10"));
+    const QVector<net::ChatLine> out = view.takePushedOut();
+    ASSERT_EQ(out.size(), 2);
+    EXPECT_EQ(out[0].spans[3].text, QStringLiteral("1"));
+    EXPECT_EQ(out[0].spans[3].pointSize, 12);  // as the top of the feed showed it
+    EXPECT_EQ(out[1].spans[3].text, QStringLiteral("2"));
+    EXPECT_TRUE(view.takePushedOut().isEmpty());
+    store(line(1, "11"));
+    store(line(1, "12"));
+    store(line(1, "13"));
+    store(line(1, "14"));
+    store(line(1, "15"));
+    store(line(1, "16"));
+    store(line(1, "17"));
+    store(line(1, "18"));
+    store(line(1, "19"));
+    EXPECT_EQ(view.feed(1).Text, QStringLiteral("12"));
+    EXPECT_EQ(view.feed(8).Text, QStringLiteral("19"));
     EXPECT_EQ(view.RenderFeed().size(), 8);
     view.ClearFeed();
+    EXPECT_TRUE(view.takePushedOut().isEmpty());
     EXPECT_TRUE(view.RenderFeed().isEmpty());
 }
 

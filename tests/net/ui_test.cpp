@@ -162,6 +162,7 @@ TEST_F(ChatTabTest, LogInputAndMemos)
 
     network.framer().feed(relayed(5, "Lx", 1, "banner") + relayed(6, "Sx", 1, "#klasters 1:2:n:00FF00:3 ")
                           + relayed(7, "Mx", 2, "привет", "0", "ID", "Петя", "77"));
+    tab.flushView();
     const QTextBlock local = tab.chatLog()->document()->lastBlock().previous();
     EXPECT_EQ(local.text(), QStringLiteral("banner"));
     EXPECT_EQ(local.begin().fragment().charFormat().foreground().color(), QColor(0, 128, 0));
@@ -174,6 +175,7 @@ TEST_F(ChatTabTest, LogInputAndMemos)
     EXPECT_EQ(find<QLabel>("Panel86")->text(), QStringLiteral("000 / 7"));
 
     network.framer().feed(relayed(8, "Mx", 1, "#cls"));  // a received "#cls" is only a line
+    tab.flushView();
     EXPECT_TRUE(logText().contains(QStringLiteral("#cls")));
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -236,6 +238,7 @@ TEST_F(ChatTabTest, EnterPostsExactlyOneLineOnTheSocket)
 TEST_F(ChatTabTest, ReceivedMarkupShowsAsPlainCharacters)
 {
     network.framer().feed(relayed(1, "Mx", 1, "<b>bold</b> <img src=x.png> &amp;"));
+    tab.flushView();
     EXPECT_EQ(lastLogLine(), QStringLiteral("[9:05]          Вася | <b>bold</b> <img src=x.png> &amp;"));
     const QTextCharFormat f = formatOf(tab.chatLog()->document()->lastBlock(), QStringLiteral("<b>"));
     EXPECT_NE(f.fontWeight(), QFont::Bold);
@@ -247,6 +250,7 @@ TEST_F(ChatTabTest, SelectingAChannelShowsItsHistoryWithDayTexts)
     tab.show();
     clock.set(QDateTime(QDate(2025, 3, 9), QTime(22, 40)));
     network.framer().feed(relayed(1, "Mx", 6, "opening line"));
+    tab.flushView();
     clock.set(QDateTime(QDate(2025, 3, 9), QTime(22, 45)));
     network.framer().feed(relayed(2, "Mx", 6, "late yesterday"));
     clock.set(kNow);
@@ -371,19 +375,30 @@ TEST_F(ChatTabTest, MiniblogModeWritesDiaryEntriesWithCtrlEnter)
 
 TEST_F(ChatTabTest, TheLogStaysShortWhileTheFeedRuns)
 {
-    for (quint32 i = 1; i <= 300; ++i)
+    // Lines one by one, and a burst in one read.
+    for (quint32 i = 1; i <= 150; ++i) {
         network.framer().feed(relayed(i, "Mx", 1, qPrintable(QStringLiteral("line %1").arg(i))));
-    EXPECT_LE(tab.chatLog()->blockCount(), net_ui::ChatLog::kTrimAbove + 8);
-    EXPECT_EQ(lastLogLine(), QStringLiteral("[9:05]          Вася | line 300"));
+        tab.flushView();
+    }
+    QByteArray burst;
+    for (quint32 i = 151; i <= 300; ++i)
+        burst += relayed(i, "Mx", 1, qPrintable(QStringLiteral("line %1").arg(i)));
+    network.framer().feed(burst);
+    tab.flushView();
+    EXPECT_LE(tab.chatLog()->blockCount(), net_ui::ChatLog::kTrimAbove + 150 + 8);
+    network.framer().feed(relayed(301, "Mx", 1, "line 301"));
+    tab.flushView();
+    EXPECT_LE(tab.chatLog()->blockCount(), net_ui::ChatLog::kTrimAbove + 1 + 8);
+    EXPECT_EQ(lastLogLine(), QStringLiteral("[9:05]          Вася | line 301"));
     // The lines that left the feed stay in the log above it, oldest first.
     const QStringList lines = logText().split(QLatin1Char('\n'));
-    EXPECT_TRUE(lines[lines.size() - 9].endsWith(QStringLiteral("line 292")));
-    EXPECT_TRUE(lines[lines.size() - 10].endsWith(QStringLiteral("line 291")));
+    for (int back = 9; back <= 20; ++back)
+        EXPECT_TRUE(lines[lines.size() - back].endsWith(QStringLiteral("line %1").arg(302 - back))) << back;
 
     // A log line arriving meanwhile goes in above the feed.
-    network.framer().feed(relayed(301, "Lx", 1, "servent says"));
-    EXPECT_EQ(lastLogLine(), QStringLiteral("[9:05]          Вася | line 300"));
-    EXPECT_TRUE(logText().contains(QStringLiteral("servent says\n[9:05]          Вася | line 293")));
+    network.framer().feed(relayed(302, "Lx", 1, "servent says"));
+    EXPECT_EQ(lastLogLine(), QStringLiteral("[9:05]          Вася | line 301"));
+    EXPECT_TRUE(logText().contains(QStringLiteral("servent says\n[9:05]          Вася | line 294")));
 }
 
 TEST_F(ChatTabTest, MemosHelpAndNicknameButtons)
