@@ -74,6 +74,7 @@ public:
     ~TMainForm() override;
 
     ShellState& shell() { return m_shell; }
+    const common::Clock& clock() const { return m_clock; }
     net::Network& network() const { return *m_network; }
     net_ui::ChatTab* chatTab() const { return m_chatTab; }
     const Identity& identity() const { return m_identity; }

@@ -1,6 +1,8 @@
 // The program's windows in their order of creation.
 #include "app/program.h"
 
+#include "app/loginwindow.h"
+#include "app/regform.h"
 #include "app/windows.h"
 #include "knowledge/ui/direditform.h"
 #include "knowledge/ui/selecho.h"
@@ -16,16 +18,13 @@ ProgramWindows::ProgramWindows(const TMainForm::Options& options)
     m_about = std::make_unique<TAboutF>(main);
     m_parametrs = std::make_unique<PendingWindow>(QStringLiteral("TParametrs"), QStringLiteral("Настройки программы"),
                                                   QStringLiteral("Настройки программы."), main);
-    m_regForm =
-        std::make_unique<PendingWindow>(QStringLiteral("TRegForm"), QStringLiteral("Регистрация нового Аккаунта"),
-                                        QStringLiteral("Регистрация нового аккаунта."), main);
+    m_regForm = std::make_unique<TRegForm>(*main);
     m_colorSelect = std::make_unique<PendingWindow>(QStringLiteral("TColorSelect"), QString(),
                                                     QStringLiteral("Выбор цвета."), main);
     m_editSel = std::make_unique<PendingWindow>(QStringLiteral("TEditSel"), QStringLiteral("ВНИМАНИЕ"),
                                                 QStringLiteral("Выйти из режима редактирования?"), main);
-    m_autorization = std::make_unique<PendingWindow>(
-        QStringLiteral("TAutorization"), QStringLiteral("Приветствие"),
-        QStringLiteral("Добро пожаловать в сеть NORVANE.\nВход выполнен как гость."), main);
+    m_autorization = std::make_unique<TAutorization>(*main);
+    m_autorization->setRegistrationWindow(m_regForm.get());
     m_geolocate = std::make_unique<PendingWindow>(QStringLiteral("TGeolocate"),
                                                   QStringLiteral("Определение местонахождения (геолокации)"),
                                                   QStringLiteral("Определение местонахождения."), main);
@@ -34,11 +33,10 @@ ProgramWindows::ProgramWindows(const TMainForm::Options& options)
 
 ProgramWindows::~ProgramWindows() = default;
 
-QDialog& ProgramWindows::autorization() { return *m_autorization; }
-
 void ProgramWindows::showAtStart()
 {
     m_main->show();
+    setMainWindowUsable(*m_main, false);
     m_autorization->setModal(false);
     m_autorization->setWindowFlag(Qt::WindowStaysOnTopHint);
     m_autorization->show();

@@ -3,7 +3,9 @@
 
 #include <memory>
 
+#include "app/loginwindow.h"
 #include "app/mainform.h"
+#include "app/regform.h"
 
 namespace knowledge_ui {
 class TSelEcho;
@@ -26,9 +28,10 @@ public:
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
     TMainForm& main() { return *m_main; }
-    QDialog& autorization();
+    TAutorization& autorization() { return *m_autorization; }
+    TRegForm& regForm() { return *m_regForm; }
 
-    // The main window, and the login window non-modally on top of it.
+    // The main window, waiting for the login, and the login window non-modally on top of it.
     void showAtStart();
 
 private:
@@ -38,10 +41,10 @@ private:
     std::unique_ptr<knowledge_ui::TDirEditForm> m_dirEdit;
     std::unique_ptr<TAboutF> m_about;
     std::unique_ptr<PendingWindow> m_parametrs;
-    std::unique_ptr<PendingWindow> m_regForm;
+    std::unique_ptr<TRegForm> m_regForm;
     std::unique_ptr<PendingWindow> m_colorSelect;
     std::unique_ptr<PendingWindow> m_editSel;
-    std::unique_ptr<PendingWindow> m_autorization;
+    std::unique_ptr<TAutorization> m_autorization;
     std::unique_ptr<PendingWindow> m_geolocate;
 };
 
