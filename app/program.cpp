@@ -1,10 +1,12 @@
 // The program's windows in their order of creation.
 #include "app/program.h"
 
-#include "app/loginwindow.h"
-#include "app/regform.h"
+#include <QAbstractButton>
+
 #include "app/windows.h"
+#include "common/guard.h"
 #include "knowledge/ui/direditform.h"
+#include "knowledge/ui/knowledgetab.h"
 #include "knowledge/ui/selecho.h"
 
 namespace app {
@@ -16,11 +18,9 @@ ProgramWindows::ProgramWindows(const TMainForm::Options& options)
     m_selEcho = std::make_unique<knowledge_ui::TSelEcho>(main->knowledgeBase(), main);
     m_dirEdit = std::make_unique<knowledge_ui::TDirEditForm>(main->knowledgeBase(), main);
     m_about = std::make_unique<TAboutF>(main);
-    m_parametrs = std::make_unique<PendingWindow>(QStringLiteral("TParametrs"), QStringLiteral("Настройки программы"),
-                                                  QStringLiteral("Настройки программы."), main);
+    m_parametrs = std::make_unique<TParametrs>(*main);
     m_regForm = std::make_unique<TRegForm>(*main);
-    m_colorSelect = std::make_unique<PendingWindow>(QStringLiteral("TColorSelect"), QString(),
-                                                    QStringLiteral("Выбор цвета."), main);
+    m_colorSelect = std::make_unique<TColorSelect>(main);
     m_editSel = std::make_unique<PendingWindow>(QStringLiteral("TEditSel"), QStringLiteral("ВНИМАНИЕ"),
                                                 QStringLiteral("Выйти из режима редактирования?"), main);
     m_autorization = std::make_unique<TAutorization>(*main);
@@ -29,6 +29,10 @@ ProgramWindows::ProgramWindows(const TMainForm::Options& options)
                                                   QStringLiteral("Определение местонахождения (геолокации)"),
                                                   QStringLiteral("Определение местонахождения."), main);
     main->setMenuWindows({m_dirEdit.get(), m_about.get(), m_parametrs.get(), m_autorization.get()});
+    // The day/night button applies the schemes the settings hold.
+    QObject::connect(
+        main->knowledgeTab()->dayNightToggle(), &QAbstractButton::toggled, m_parametrs.get(),
+        common::guarded([this](bool down) { m_parametrs->ApplyScheme(down ? Parametrs::kNight : Parametrs::kDay); }));
 }
 
 ProgramWindows::~ProgramWindows() = default;

@@ -6,6 +6,7 @@
 #include "app/loginwindow.h"
 #include "app/mainform.h"
 #include "app/regform.h"
+#include "app/settingswindow.h"
 
 namespace knowledge_ui {
 class TSelEcho;
@@ -30,6 +31,7 @@ public:
     TMainForm& main() { return *m_main; }
     TAutorization& autorization() { return *m_autorization; }
     TRegForm& regForm() { return *m_regForm; }
+    TParametrs& parametrs() { return *m_parametrs; }
 
     // The main window, waiting for the login, and the login window non-modally on top of it.
     void showAtStart();
@@ -40,9 +42,9 @@ private:
     std::unique_ptr<knowledge_ui::TSelEcho> m_selEcho;
     std::unique_ptr<knowledge_ui::TDirEditForm> m_dirEdit;
     std::unique_ptr<TAboutF> m_about;
-    std::unique_ptr<PendingWindow> m_parametrs;
+    std::unique_ptr<TParametrs> m_parametrs;
     std::unique_ptr<TRegForm> m_regForm;
-    std::unique_ptr<PendingWindow> m_colorSelect;
+    std::unique_ptr<TColorSelect> m_colorSelect;
     std::unique_ptr<PendingWindow> m_editSel;
     std::unique_ptr<TAutorization> m_autorization;
     std::unique_ptr<PendingWindow> m_geolocate;
