@@ -65,7 +65,7 @@ PalettePicture::PalettePicture(QWidget* parent) : QWidget(parent), m_shades(pale
     setFixedSize(sizeHint());
 }
 
-QSize PalettePicture::sizeHint() const { return {kPaletteColumns * 28 + 12, 16 + kPaletteShades * 16 + 30}; }
+QSize PalettePicture::sizeHint() const { return {kPaletteColumns * 22 + 12, 16 + kPaletteShades * 16 + 30}; }
 
 void PalettePicture::paintEvent(QPaintEvent*)
 {
@@ -75,11 +75,11 @@ void PalettePicture::paintEvent(QPaintEvent*)
     small.setPointSize(8);
     p.setFont(small);
     for (int c = 0; c < kPaletteColumns; ++c) {
-        const int x = 6 + c * 28;
+        const int x = 6 + c * 22;
         p.setPen(Qt::white);
-        p.drawText(QRect(x, 0, 26, 16), Qt::AlignCenter, kPaletteLetters.mid(c, 1));
+        p.drawText(QRect(x, 0, 22, 16), Qt::AlignCenter, kPaletteLetters.mid(c, 1));
         for (int s = 0; s < kPaletteShades; ++s)
-            p.fillRect(QRect(x + 1, 16 + s * 16, 24, 14), toColor(m_shades[size_t(c)][size_t(s)]));
+            p.fillRect(QRect(x + 1, 16 + s * 16, 20, 14), toColor(m_shades[size_t(c)][size_t(s)]));
     }
     QFont bold = font();
     bold.setPointSize(10);
@@ -148,7 +148,7 @@ TParametrs::TParametrs(TMainForm& main) : QDialog(&main), m_main(main)
     auto* root = new QVBoxLayout(this);
     root->addLayout(top, 1);
     root->addLayout(buttons);
-    setFixedSize(780, 640);
+    setFixedSize(820, 640);
 
     connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             common::guarded([this](const QModelIndex& i) { selectCategory(i.row()); }));

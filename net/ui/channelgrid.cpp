@@ -38,6 +38,8 @@ ChannelGrid::ChannelGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(20);
     horizontalHeader()->setHighlightSections(false);
+    // The last column takes what the given widths leave, so no bare strip stays at the right.
+    horizontalHeader()->setStretchLastSection(true);
     QPalette p = palette();
     p.setColor(QPalette::Base, QColor(60, 0, 0));
     setPalette(p);

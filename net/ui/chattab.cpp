@@ -148,6 +148,7 @@ QWidget* ChatTab::buildRight()
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setMinimumWidth(64);
         b->setToolTip(QStringLiteral("Имя для сообщения"));
+        b->hide();
         nicknameButtons[i] = b;
         nicks->addWidget(b);
     }
@@ -299,8 +300,11 @@ void ChatTab::setNickName(const QString& nickname) { m_inputPanel->lbNickName->s
 
 void ChatTab::setNicknameButtons(const QStringList& logins)
 {
-    for (size_t i = 0; i < nicknameButtons.size(); ++i)
+    // A button without an account to name has nothing to offer and stays out of sight.
+    for (size_t i = 0; i < nicknameButtons.size(); ++i) {
         nicknameButtons[i]->setText(logins.value(qsizetype(i)));
+        nicknameButtons[i]->setVisible(!nicknameButtons[i]->text().isEmpty());
+    }
 }
 
 void ChatTab::setAccountList(const QStringList& logins)

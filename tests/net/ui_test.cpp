@@ -427,6 +427,8 @@ TEST_F(ChatTabTest, MemosHelpAndNicknameButtons)
     QTest::mouseClick(find<QToolButton>("SpeedButton91"), Qt::LeftButton);
     EXPECT_EQ(find<QLabel>("lbNickName")->text(), QStringLiteral("bob"));
     EXPECT_EQ(find<QToolButton>("SpeedButton104")->text(), QString());
+    EXPECT_TRUE(find<QToolButton>("SpeedButton104")->isHidden());  // no account to name
+    EXPECT_FALSE(find<QToolButton>("SpeedButton17")->isHidden());
 }
 
 TEST_F(ChatTabTest, ProgramFileUpdateButton)
