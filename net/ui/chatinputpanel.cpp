@@ -13,19 +13,9 @@
 
 #include "common/guard.h"
 #include "net/chatdata.h"
+#include "net/ui/widgetkit.h"
 
 namespace net_ui {
-namespace {
-
-QPushButton* button(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-}  // namespace
-
 ChatInputPanel::ChatInputPanel(net::ChatInput& input, QWidget* parent) : QWidget(parent), m_input(input)
 {
     setObjectName(QStringLiteral("ChatInputPanel"));
@@ -64,9 +54,9 @@ ChatInputPanel::ChatInputPanel(net::ChatInput& input, QWidget* parent) : QWidget
     ComboBox7->setObjectName(QStringLiteral("ComboBox7"));
     for (const net::TtlChoice& c : net::ttlChoices())
         ComboBox7->addItem(net::ttlCaption(c), c.seconds);
-    Button9 = button(QStringLiteral("Button9"), QStringLiteral("Вызов"), this);
-    Button10 = button(QStringLiteral("Button10"), QStringLiteral("Вызооов"), this);
-    Button11 = button(QStringLiteral("Button11"), QStringLiteral("Сохранить лог"), this);
+    Button9 = pushButton(QStringLiteral("Button9"), QStringLiteral("Вызов"), this);
+    Button10 = pushButton(QStringLiteral("Button10"), QStringLiteral("Вызооов"), this);
+    Button11 = pushButton(QStringLiteral("Button11"), QStringLiteral("Сохранить лог"), this);
     options->addWidget(SpeedButton39);
     options->addWidget(new QLabel(QStringLiteral("TTL"), this));
     options->addWidget(ComboBox7);

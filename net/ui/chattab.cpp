@@ -29,16 +29,10 @@
 #include "net/ui/chatmodebar.h"
 #include "net/ui/connectionbar.h"
 #include "net/ui/peerpages.h"
+#include "net/ui/widgetkit.h"
 
 namespace net_ui {
 namespace {
-
-QPushButton* button(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 template<size_t N>
 QList<int> widths(const std::array<int, N>& w)
@@ -168,9 +162,9 @@ QWidget* ChatTab::buildRight()
     lay->addLayout(counters);
 
     auto* service = new QHBoxLayout;
-    Button12 = button(QStringLiteral("Button12"), QStringLiteral("коннект"), right);
-    Button6 = button(QStringLiteral("Button6"), QStringLiteral("Строка"), right);
-    BitBtn2 = button(QStringLiteral("BitBtn2"), QStringLiteral("Загрузить НОВЫЙ EXE файл"), right);
+    Button12 = pushButton(QStringLiteral("Button12"), QStringLiteral("коннект"), right);
+    Button6 = pushButton(QStringLiteral("Button6"), QStringLiteral("Строка"), right);
+    BitBtn2 = pushButton(QStringLiteral("BitBtn2"), QStringLiteral("Загрузить НОВЫЙ EXE файл"), right);
     service->addWidget(Button12);
     service->addWidget(Button6);
     service->addStretch(1);

@@ -4,43 +4,23 @@
 
 #include <QPlainTextEdit>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "app/mainform.h"
-#include "common/guard.h"
 #include "net/chatview.h"
 #include "net/network.h"
 #include "net/ui/chattab.h"
-#include "platform/runmarker.h"
-#include "tests/support/workdir.h"
+#include "tests/app/program_fixture.h"
 #include "views/diary.h"
 
 using namespace app;
 
 namespace {
 
-class ChatAppTest : public ::testing::Test
+class ChatAppTest : public apptest::ProgramFixture
 {
 protected:
-    testsupport::WorkDir wd;
-    QTemporaryDir atomDir;
-    platform::GlobalAtoms atoms{atomDir.path()};
-    common::FixedClock clock{QDateTime(QDate(2025, 4, 13), QTime(11, 0))};
-    QStringList errors;
-    common::ScopedErrorHandler errorSink{[this](const QString& t) { errors << t; }};
-
-    void SetUp() override { wd.copySkeleton(); }
-
-    std::unique_ptr<TMainForm> make()
-    {
-        TMainForm::Options o;
-        o.clock = &clock;
-        o.atoms = &atoms;
-        o.trayAllowed = false;
-        return std::make_unique<TMainForm>(o);
-    }
     static void fire(QTimer* timer)
     {
         ASSERT_NE(timer, nullptr);
@@ -67,7 +47,7 @@ TEST_F(ChatAppTest, StartUpFillsTheChannelGridAndTheBaseTimerAgesTheFeed)
     EXPECT_EQ(chat->view().feed(8).Age, 4);
     fire(f->timer(QStringLiteral("BaseTimer")));
     EXPECT_EQ(chat->view().feed(8).Age, 4);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << reported().toStdString();
 }
 
 TEST_F(ChatAppTest, AMiniblogEntryIsADiaryEntry)
@@ -87,5 +67,5 @@ TEST_F(ChatAppTest, AMiniblogEntryIsADiaryEntry)
     ASSERT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("vera"));
     EXPECT_TRUE(grid->model()->index(0, 2).data().toString().startsWith(QStringLiteral("The first line")));
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << reported().toStdString();
 }

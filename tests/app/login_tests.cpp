@@ -28,6 +28,7 @@
 #include "net/network.h"
 #include "net/ui/chattab.h"
 #include "platform/runmarker.h"
+#include "tests/app/program_fixture.h"
 #include "tests/net/net_test_util.h"
 #include "tests/support/workdir.h"
 
@@ -45,39 +46,12 @@ QByteArray block(const char* login, const char* id, const char* pass, bool save,
                                   show ? QStringLiteral("true") : QStringLiteral("false"))));
 }
 
-class LoginTest : public ::testing::Test
+class LoginTest : public apptest::ProgramFixture
 {
 protected:
-    testsupport::WorkDir wd;
-    QTemporaryDir atomDir;
-    QTemporaryDir config;
-    platform::GlobalAtoms atoms{atomDir.path()};
-    common::FixedClock clock{QDateTime(QDate(2025, 4, 13), QTime(14, 0))};  // day of operation 1
-    QStringList errors;
-    common::ScopedErrorHandler errorSink{[this](const QString& t) { errors << t; }};
-    QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    std::unique_ptr<ProgramWindows> windows;
-
-    void SetUp() override
-    {
-        wd.copySkeleton();
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    }
-    void TearDown() override
-    {
-        windows.reset();
-        if (oldConfig.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", oldConfig);
-    }
     void start()
     {
-        TMainForm::Options o;
-        o.clock = &clock;
-        o.atoms = &atoms;
-        o.trayAllowed = false;
-        windows = std::make_unique<ProgramWindows>(o);
+        makeWindows();
         login().adapterAddress = [] { return QStringLiteral("00AABBCCDDEE"); };
         windows->regForm().adapterAddress = [] { return QStringLiteral("mac not found"); };
         windows->showAtStart();
@@ -127,7 +101,7 @@ TEST_F(LoginTest, TheWindowOpensOverAWaitingMainWindowAndLogsInAsGuestAfterFiveS
     EXPECT_TRUE(main().isMaximized());
     EXPECT_TRUE(main().console()->releaseNotesBox()->isHidden());
     EXPECT_FALSE(login().Image1->Timer2->isActive());  // the picture stops with the window
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << reported().toStdString();
 }
 
 TEST_F(LoginTest, AccountsWithASavedPasswordOrACheckNumberAndASilentFailure)
@@ -182,7 +156,7 @@ TEST_F(LoginTest, AccountsWithASavedPasswordOrACheckNumberAndASilentFailure)
     EXPECT_EQ(identity().Nickname, QStringLiteral("alice"));
     EXPECT_EQ(identity().UserId, QStringLiteral("AAAABBBBCCCC"));
     EXPECT_FALSE(main().shell().AdminMode);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << reported().toStdString();
 }
 
 TEST_F(LoginTest, TheAdministratorNeedsTheMarkerFile)
@@ -234,13 +208,7 @@ TEST_F(LoginTest, RegistrationWritesItsBlockSendsItsRequestAndFinishesWithTheSer
     nettest::ScriptedServent servent;
     start();
     login().CheckBox3->setChecked(false);
-    net::Network& network = main().network();
-    network.applyDefaults(QStringLiteral("127.0.0.1"), servent.port());
-    network.connection().ReconnectCountdown = 1;
-    network.connection().Timer4connectTimer();
-    ASSERT_TRUE(servent.waitForClient());
-    ASSERT_TRUE(servent.waitForText("#nickname"));
-    servent.clearReceived();
+    nettest::connectNetwork(main().network(), servent);
 
     QTest::mouseClick(login().Button2, Qt::LeftButton);
     TRegForm& reg = windows->regForm();
@@ -300,7 +268,7 @@ TEST_F(LoginTest, RegistrationWritesItsBlockSendsItsRequestAndFinishesWithTheSer
     EXPECT_EQ(login().ComboBox1->itemText(2), QStringLiteral("petya"));
     choose(2);
     EXPECT_EQ(login().Password->text(), QStringLiteral("12345"));
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << reported().toStdString();
 }
 
 TEST_F(LoginTest, RegistrationWithoutLoginWritesNothingButStillAsksTheServent)

@@ -26,42 +26,19 @@
 #include "net/network.h"
 #include "net/ui/chattab.h"
 #include "platform/runmarker.h"
-#include "tests/support/workdir.h"
+#include "tests/app/program_fixture.h"
 
 using namespace app;
 
 namespace {
 
-class SettingsTest : public ::testing::Test
+class SettingsTest : public apptest::ProgramFixture
 {
 protected:
-    testsupport::WorkDir wd;
-    QTemporaryDir atomDir;
-    QTemporaryDir config;
-    platform::GlobalAtoms atoms{atomDir.path()};
-    common::FixedClock clock{QDateTime(QDate(2025, 4, 13), QTime(14, 0))};
-    QStringList errors;
-    common::ScopedErrorHandler errorSink{[this](const QString& t) { errors << t; }};
-    QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    std::unique_ptr<ProgramWindows> windows;
-
     void SetUp() override
     {
-        wd.copySkeleton();
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        TMainForm::Options o;
-        o.clock = &clock;
-        o.atoms = &atoms;
-        o.trayAllowed = false;
-        windows = std::make_unique<ProgramWindows>(o);
-    }
-    void TearDown() override
-    {
-        windows.reset();
-        if (oldConfig.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", oldConfig);
+        ProgramFixture::SetUp();
+        makeWindows();
     }
     TMainForm& main() { return windows->main(); }
     TParametrs& settings() { return windows->parametrs(); }
@@ -167,7 +144,7 @@ TEST_F(SettingsTest, TheNightSchemeIsAppliedByOkNotByAccept)
     settings().show();
     QTest::mouseClick(settings().BitBtn6, Qt::LeftButton);  // "Отмена"
     EXPECT_FALSE(settings().isVisible());
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << reported().toStdString();
 }
 
 TEST_F(SettingsTest, TheDayNightButtonAppliesTheSchemesAsTheyStand)

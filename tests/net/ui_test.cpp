@@ -54,7 +54,7 @@ class ChatTabTest : public ::testing::Test
 protected:
     testsupport::WorkDir dir;
     common::FixedClock clock{kNow};
-    platform::SilentSoundOutput sound;
+    platform::CapturingSoundOutput sound;
     net::Identity identity;
     net::Network network{sound, identity, clock};
     net_ui::ChatTab tab{network};
@@ -84,16 +84,6 @@ protected:
         net_ui::ChannelGrid* grid = tab.grid();
         const QRect r = grid->visualRect(grid->model()->index(row - 1, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
-    }
-    // Connects the network to a scripted servent and waits for the greeting.
-    void connectTo(nettest::ScriptedServent& servent)
-    {
-        network.applyDefaults(QStringLiteral("127.0.0.1"), servent.port());
-        network.connection().ReconnectCountdown = 1;
-        network.connection().Timer4connectTimer();
-        ASSERT_TRUE(servent.waitForClient());
-        ASSERT_TRUE(servent.waitForText("#nickname"));
-        servent.clearReceived();
     }
 };
 
@@ -184,7 +174,7 @@ TEST_F(ChatTabTest, ALineFromTheServentEntersTheFeedInItsSendersColoursAndShrink
 {
     nettest::ScriptedServent servent;
     tab.show();
-    connectTo(servent);
+    nettest::connectNetwork(network, servent);
     // The connection shows row 1: a user's first row is "Main", channel 3.
     EXPECT_EQ(network.chat().CurrentChannel, 3);
     servent.write(relayed(10, "Sx", 1, "#addpeer A1B2C3D4E5F6 alice x Onl 5"));
@@ -222,7 +212,7 @@ TEST_F(ChatTabTest, EnterPostsExactlyOneLineOnTheSocket)
     identity.UserId = QStringLiteral("ABCDEF0123456789");
     identity.SenderName = QStringLiteral("Vasya");
     tab.show();
-    connectTo(servent);
+    nettest::connectNetwork(network, servent);
     auto* input = find<QPlainTextEdit>("PostStr");
     input->setFocus();
     input->insertPlainText(qs("Всем привет"));  // typed, as a keyboard layout would give it
@@ -233,6 +223,54 @@ TEST_F(ChatTabTest, EnterPostsExactlyOneLineOnTheSocket)
     QTest::qWait(50);  // anything more would have come with it
     EXPECT_EQ(servent.received(), expected);
     EXPECT_TRUE(input->toPlainText().isEmpty());
+}
+
+TEST_F(ChatTabTest, EncryptionTtlAndTheCallButtons)
+{
+    nettest::ScriptedServent servent;
+    identity.UserId = QStringLiteral("ABCDEF0123456789");
+    tab.show();
+    tab.view().SoundOn = false;
+    nettest::connectNetwork(network, servent);
+    const QByteArray time = common::toCp1251(common::timeStampText(kNow).left(20));
+    find<QComboBox>("ComboBox7")->setCurrentIndex(2);  // "5 мин"
+    QTest::mouseClick(find<QToolButton>("SpeedButton39"), Qt::LeftButton);  // "Шифрование"
+    auto* input = find<QPlainTextEdit>("PostStr");
+    input->setFocus();
+    QTest::keyClicks(input, QStringLiteral("secret"));
+    QTest::keyClick(input, Qt::Key_Return);
+    const QByteArray line = cp("MC\t3\t300\tABCDEF0123456789\tNekto\t") + time + cp("\tsecret\t");
+    ASSERT_TRUE(servent.waitForBytes(line.size()));
+    EXPECT_EQ(servent.received(), line);
+    servent.clearReceived();
+
+    QTest::mouseClick(find<QPushButton>("Button10"), Qt::LeftButton);  // "Вызооов"
+    const QByteArray call = cp("SC\t3\t300\tABCDEF0123456789\tNekto\t") + time + cp("\t#beeep\t");
+    ASSERT_TRUE(servent.waitForBytes(call.size()));
+    EXPECT_EQ(servent.received(), call);
+    servent.clearReceived();
+
+    network.tones().waitIdle();
+    const qsizetype before = sound.played().size();
+    QTest::mouseClick(find<QPushButton>("Button9"), Qt::LeftButton);  // "Вызов": a hundred tones here only
+    network.tones().waitIdle();
+    EXPECT_EQ(sound.played().size() - before, 100);
+    QTest::qWait(50);
+    EXPECT_TRUE(servent.received().isEmpty());
+}
+
+TEST_F(ChatTabTest, TheInputGrowsWithItsLines)
+{
+    tab.show();
+    auto* input = find<QPlainTextEdit>("PostStr");
+    input->setFocus();
+    input->insertPlainText(QStringLiteral("one\ntwo\nthree"));
+    EXPECT_EQ(find<QFrame>("Panel16")->height(), 3 * 32 + 4);
+    EXPECT_EQ(input->height(), 3 * 32);
+    EXPECT_EQ(find<QLabel>("Label57")->text(), QStringLiteral("11/255"));
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(lastLogLine(), QStringLiteral("offline >onetwothree"));
+    EXPECT_EQ(input->height(), 32);
 }
 
 TEST_F(ChatTabTest, ReceivedMarkupShowsAsPlainCharacters)
