@@ -110,7 +110,8 @@ Login::Login(Identity& identity, QRandomGenerator* random) : m_identity(identity
 void Login::load(const QString& path)
 {
     m_file = readAccountFile(path);
-    if (!m_file.lastNickname.isEmpty())
+    // Once someone has logged in, the window opened again leaves their nickname alone.
+    if (!m_file.lastNickname.isEmpty() && !m_loggedIn)
         m_identity.Nickname = m_file.lastNickname;
 }
 
@@ -139,6 +140,7 @@ LoginOutcome Login::login(int index, const QString& listText, const QString& pas
             return LoginOutcome::None;
         m_identity.Nickname = QStringLiteral("admin");
         m_identity.UserId = adapterAddress;
+        m_loggedIn = true;
         return LoginOutcome::Administrator;
     }
     if (index >= m_file.accounts.size())
@@ -146,6 +148,7 @@ LoginOutcome Login::login(int index, const QString& listText, const QString& pas
     if (index == 0) {
         m_identity.Nickname = anonymousName();
         m_identity.UserId = adapterAddress;
+        m_loggedIn = true;
         return LoginOutcome::Guest;
     }
     const Account& a = m_file.accounts[index];
@@ -162,6 +165,7 @@ LoginOutcome Login::login(int index, const QString& listText, const QString& pas
     m_identity.Nickname = a.Login;
     m_identity.UserId = a.PeerId;
     m_identity.SenderName = a.Login.left(24);
+    m_loggedIn = true;
     return LoginOutcome::AccountAccepted;
 }
 

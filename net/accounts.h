@@ -75,7 +75,8 @@ public:
 
     static inline const QString kAdminPassword = QStringLiteral("wkelmsrq!!!");
 
-    // The window's start: the accounts of the file; the last pseudonym becomes the nickname.
+    // The window's start: the accounts of the file; until someone logs in, the last pseudonym
+    // becomes the nickname.
     void load(const QString& path = accountFilePath());
     const AccountFile& file() const { return m_file; }
     // The logins of accounts 1.. (for the lists and the nickname buttons).
@@ -94,6 +95,7 @@ private:
     Identity& m_identity;
     QRandomGenerator* m_random;
     AccountFile m_file;
+    bool m_loggedIn = false;
 };
 
 // A town of the registration window's lists.

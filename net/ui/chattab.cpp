@@ -454,7 +454,8 @@ void ChatTab::placeMemoPanel(bool force)
 void ChatTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    common::runGuarded([this] { placeMemoPanel(true); });
+    // Placed when first shown; afterwards the user's own division of the area stays.
+    common::runGuarded([this] { placeMemoPanel(); });
 }
 
 bool ChatTab::eventFilter(QObject* watched, QEvent* event)

@@ -173,6 +173,8 @@ TEST(Accounts, LoginsOfGuestAccountsAndTheAdministrator)
     EXPECT_EQ(login.login(1, QStringLiteral("alice"), QStringLiteral("secret"), {}, false),
               net::LoginOutcome::AccountAccepted);
     EXPECT_EQ(identity.Nickname, QStringLiteral("alice"));
+    login.load();  // the window opened again keeps the nickname of the login
+    EXPECT_EQ(identity.Nickname, QStringLiteral("alice"));
     EXPECT_EQ(identity.UserId, QStringLiteral("AAAABBBBCCCC"));
     EXPECT_EQ(identity.SenderName, QStringLiteral("alice"));
     // Without a saved password any text of the same check number passes.

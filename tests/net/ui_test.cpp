@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QTextBlock>
 #include <QToolButton>
@@ -467,6 +468,24 @@ TEST_F(ChatTabTest, MemosHelpAndNicknameButtons)
     EXPECT_EQ(find<QToolButton>("SpeedButton104")->text(), QString());
     EXPECT_TRUE(find<QToolButton>("SpeedButton104")->isHidden());  // no account to name
     EXPECT_FALSE(find<QToolButton>("SpeedButton17")->isHidden());
+}
+
+TEST_F(ChatTabTest, TheMemosGoAboveANarrowLogAndBesideAWideOne)
+{
+    auto* split = find<QSplitter>("ChatLogSplitter");
+    tab.resize(1000, 700);  // a chat area of at most 800 pixels
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return split->width() > 0; }, 30000));
+    ASSERT_LE(split->width(), 800);
+    EXPECT_EQ(split->orientation(), Qt::Vertical);
+    EXPECT_EQ(split->widget(0), tab.memos());
+    EXPECT_NEAR(split->sizes()[0], split->sizes()[1], split->handleWidth() + 2);
+
+    tab.resize(2400, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return split->orientation() == Qt::Horizontal; }, 30000));
+    EXPECT_EQ(split->widget(1), tab.memos());
+    const QList<int> sizes = split->sizes();
+    EXPECT_NEAR(sizes[1] * 3, sizes[0] + sizes[1], 3 * (split->handleWidth() + 2));
 }
 
 TEST_F(ChatTabTest, ProgramFileUpdateButton)
