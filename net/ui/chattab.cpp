@@ -68,6 +68,9 @@ ChatTab::ChatTab(net::Network& network, QWidget* parent)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(split);
 
+    PostStr = m_inputPanel->PostStr;
+    Label57 = m_inputPanel->Label57;
+    Memo13 = m_memos->Memo13;
     m_grid->showList(m_channelModel, widths(net::ChannelGridModel::kColumnWidths));
     // The input starts as the channel mode has it, without touching the channel table.
     m_inputPanel->applyGeometry({33, 31});

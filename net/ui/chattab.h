@@ -84,6 +84,10 @@ public:
     void flushView();
     void chooseMode(net::ChatMode mode);
 
+    // The input box and the memo as the other modules have known them.
+    QPlainTextEdit* PostStr = nullptr;
+    QLabel* Label57 = nullptr;
+    QPlainTextEdit* Memo13 = nullptr;
     QLabel* Panel86 = nullptr;  // "000 / 000"
     QFrame* MiniblogPanel = nullptr;
     QPushButton* Button12 = nullptr;  // "коннект"
