@@ -153,7 +153,10 @@ void ChatLog::renderFeed(const QVector<net::ChatLine>& pushedOut, const QVector<
     // and the feed now. Only the lines that look different are drawn again: the document is the
     // same as when the whole tail is drawn anew, and usually two or three lines change.
     const QVector<net::ChatLine> tail = pushedOut + feed;
-    const int drawn = int(std::min<qsizetype>(m_feed.size(), blockCount()));
+    if (document()->isEmpty())
+        m_fresh = true;
+    // A log emptied behind the feed's back holds nothing of it.
+    const int drawn = m_feed.size() <= blockCount() && !m_fresh ? int(m_feed.size()) : 0;
     const int first = blockCount() - drawn;
     const int common = std::min(drawn, int(tail.size()));
     for (int i = 0; i < common; ++i)

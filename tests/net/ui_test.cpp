@@ -438,6 +438,13 @@ TEST_F(ChatTabTest, TheLogStaysShortWhileTheFeedRuns)
     network.framer().feed(relayed(302, "Lx", 1, "servent says"));
     EXPECT_EQ(lastLogLine(), QStringLiteral("[9:05]          Вася | line 301"));
     EXPECT_TRUE(logText().contains(QStringLiteral("servent says\n[9:05]          Вася | line 294")));
+    // Emptied behind its back, the log gets the whole feed again, with the line that left it.
+    tab.chatLog()->clear();
+    network.framer().feed(relayed(303, "Mx", 1, "line 303"));
+    tab.flushView();
+    EXPECT_EQ(tab.chatLog()->blockCount(), 9);
+    EXPECT_TRUE(tab.chatLog()->document()->firstBlock().text().endsWith(QStringLiteral("line 294")));
+    EXPECT_EQ(lastLogLine(), QStringLiteral("[9:05]          Вася | line 303"));
 }
 
 TEST_F(ChatTabTest, MemosHelpAndNicknameButtons)
