@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHostInfo>
 #include <QKeyEvent>
@@ -127,9 +128,13 @@ ConsoleTab::ConsoleTab(const common::Clock& clock, QWidget* parent) : QWidget(pa
     auto* save = button(QStringLiteral("BitBtn8"), QStringLiteral("Сохранить"), verPage);
     form->addRow(save);
     connect(save, &QPushButton::clicked, this, common::guarded(this, &ConsoleTab::BitBtn8Click));
+    // The new-entry form is the administrator's: the login shows or hides it.
+    GroupBox25 = new QGroupBox(QStringLiteral(" Описание изменений в новой версии "), verPage);
+    GroupBox25->setObjectName(QStringLiteral("GroupBox25"));
+    GroupBox25->setLayout(form);
     auto* verLayout = new QHBoxLayout(verPage);
     verLayout->addWidget(split, 1);
-    verLayout->addLayout(form);
+    verLayout->addWidget(GroupBox25);
     pages->addTab(verPage, QStringLiteral("Лог версий системы"));
 
     // Infoblock log page.
@@ -173,6 +178,8 @@ void ConsoleTab::greet()
     appendLine(QLatin1Char('[') + t + QStringLiteral("] > Старт приложения-сервента НОРВАНЕ."));
     appendLine(QLatin1Char('[') + t + QStringLiteral("] >"));
 }
+
+QWidget* ConsoleTab::releaseNotesBox() const { return GroupBox25; }
 
 bool ConsoleTab::loadVersionsLog()
 {

@@ -9,6 +9,7 @@
 
 class QLineEdit;
 class QComboBox;
+class QGroupBox;
 class QTabWidget;
 class QPushButton;
 
@@ -33,6 +34,8 @@ public:
     // memo and the page change only once the file is written. Throws when a
     // readiness field is no number in 0..255 or the file cannot be written.
     void BitBtn8Click();
+    // " Описание изменений в новой версии " on the version-log page.
+    QWidget* releaseNotesBox() const;
     // The computer's own IPv4 address, once Button5 has looked it up.
     QString localAddress() const { return m_localAddress; }
 
@@ -61,6 +64,7 @@ private:
     QLineEdit* Edit4 = nullptr;
     QComboBox* ComboBox11 = nullptr;
     QPlainTextEdit* Memo9 = nullptr;
+    QGroupBox* GroupBox25 = nullptr;
     std::array<QLineEdit*, 7> m_readiness{};
     html_viewer::HtmlViewer* htmlLite2 = nullptr;
     QString m_localAddress;

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "app/chatdiary.h"
 #include "app/consoletab.h"
 #include "app/miningwiring.h"
 #include "common/dates.h"
@@ -198,6 +199,10 @@ void TMainForm::buildTabs()
     m_miningTab = new mining_ui::MiningTab(*m_mining, m_clock, sheet(4));
     sheet(4)->layout()->addWidget(m_miningTab);
     m_chartsTab = new views_ui::ChartsTab(*m_dayStats, *m_diary, sheet(5));
+    // The chat's miniblog and diary modes write the diary's tables.
+    m_chatDiary = std::make_unique<ChatDiary>(*m_diary, *m_chartsTab, m_identity);
+    m_chatTab->setDiaryLink(m_chatDiary.get());
+    connect(this, &TMainForm::baseTick, m_chatTab, &net_ui::ChatTab::baseTick);
     sheet(5)->layout()->setContentsMargins(0, 0, 0, 0);
     sheet(5)->layout()->addWidget(m_chartsTab);
     connect(m_dayStats.get(), &views::DayStatistics::dayChanged, this, common::guarded([this](int dayNumber) {
@@ -321,11 +326,16 @@ void TMainForm::declareStartup()
     s.declare(2, QStringLiteral("calendar time scale"));
     s.add(2, [this] { m_chartsTab->DrawTimeScale(); });
     s.declare(3, QStringLiteral("chat channel selectors"));
+    s.add(3, [this] { m_chatTab->fillChannelSelectors(); });
     s.declare(4, QStringLiteral("run marker"));
     s.add(4, [this] { m_runMarker->publish(); });
     s.declare(5, QStringLiteral("run mode text"));
     s.add(5, [this] { m_shell.RunModeText = runModeText(m_options.firstArgument, m_shell.AdminMode); });
     s.declare(6, QStringLiteral("initial view state, channel tables, infoblock type list"));
+    s.add(6, [this] {
+        m_network->chat().channels().InitChannelTable();
+        m_chatTab->prepareChannelView();
+    });
     s.add(6, [this] { m_knowledgeTab->fillTypeList(); });
     s.add(6, [this] { m_mining->initialSettings(); });
     s.declare(7, QStringLiteral("best hash and hash pictures, base graph"));

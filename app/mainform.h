@@ -63,6 +63,7 @@ class SoundOutput;
 
 namespace app {
 
+class ChatDiary;
 class ConsoleTab;
 class QueuedTones;
 
@@ -87,12 +88,15 @@ public:
     ~TMainForm() override;
 
     ShellState& shell() { return m_shell; }
+    const common::Clock& clock() const { return m_clock; }
     net::Network& network() const { return *m_network; }
     net_ui::ChatTab* chatTab() const { return m_chatTab; }
     net_ui::ContactsTab* contactsTab() const { return m_contactsTab; }
     mining::MiningController& mining() const { return *m_mining; }
     mining_ui::MiningTab* miningTab() const { return m_miningTab; }
     const Identity& identity() const { return m_identity; }
+    // The login sets the identity.
+    Identity& identity() { return m_identity; }
     QTabWidget* PageControl2 = nullptr;
     ConsoleTab* console() const { return m_console; }
     knowledge::KnowledgeBase& knowledgeBase() { return *m_kb; }
@@ -206,6 +210,7 @@ private:
     std::unique_ptr<views::WorldTowns> m_towns;
     std::unique_ptr<views::TownLinks> m_townLinks;
     views_ui::MapsTab* m_mapsTab = nullptr;
+    std::unique_ptr<ChatDiary> m_chatDiary;
     ConsoleTab* m_console = nullptr;
     QPointer<QDialog> m_dirEditForm;
     QPointer<QDialog> m_parametrs;

@@ -1,7 +1,10 @@
 // The program's windows in their order of creation.
 #include "app/program.h"
 
+#include <QAbstractButton>
+
 #include "app/windows.h"
+#include "common/guard.h"
 #include "knowledge/ui/direditform.h"
 #include "knowledge/ui/editsel.h"
 #include "knowledge/ui/knowledgetab.h"
@@ -17,29 +20,27 @@ ProgramWindows::ProgramWindows(const TMainForm::Options& options)
     m_selEcho = std::make_unique<knowledge_ui::TSelEcho>(main->knowledgeBase(), main);
     m_dirEdit = std::make_unique<knowledge_ui::TDirEditForm>(main->knowledgeBase(), main);
     m_about = std::make_unique<TAboutF>(main);
-    m_parametrs = std::make_unique<PendingWindow>(QStringLiteral("TParametrs"), QStringLiteral("Настройки программы"),
-                                                  QStringLiteral("Настройки программы."), main);
-    m_regForm =
-        std::make_unique<PendingWindow>(QStringLiteral("TRegForm"), QStringLiteral("Регистрация нового Аккаунта"),
-                                        QStringLiteral("Регистрация нового аккаунта."), main);
-    m_colorSelect = std::make_unique<PendingWindow>(QStringLiteral("TColorSelect"), QString(),
-                                                    QStringLiteral("Выбор цвета."), main);
+    m_parametrs = std::make_unique<TParametrs>(*main);
+    m_regForm = std::make_unique<TRegForm>(*main);
+    m_colorSelect = std::make_unique<TColorSelect>(main);
     m_editSel = std::make_unique<knowledge_ui::TEditSel>(main);
-    m_autorization = std::make_unique<PendingWindow>(
-        QStringLiteral("TAutorization"), QStringLiteral("Приветствие"),
-        QStringLiteral("Добро пожаловать в сеть NORVANE.\nВход выполнен как гость."), main);
+    m_autorization = std::make_unique<TAutorization>(*main);
+    m_autorization->setRegistrationWindow(m_regForm.get());
     m_geolocate = std::make_unique<views_ui::TGeolocate>(main);
     main->setMenuWindows({m_dirEdit.get(), m_about.get(), m_parametrs.get(), m_autorization.get(), m_geolocate.get()});
     main->knowledgeTab()->setEditWindows(m_selEcho.get(), m_editSel.get());
+    // The day/night button applies the schemes the settings hold.
+    QObject::connect(
+        main->knowledgeTab()->dayNightToggle(), &QAbstractButton::toggled, m_parametrs.get(),
+        common::guarded([this](bool down) { m_parametrs->ApplyScheme(down ? Parametrs::kNight : Parametrs::kDay); }));
 }
 
 ProgramWindows::~ProgramWindows() = default;
 
-QDialog& ProgramWindows::autorization() { return *m_autorization; }
-
 void ProgramWindows::showAtStart()
 {
     m_main->show();
+    setMainWindowUsable(*m_main, false);
     m_autorization->setModal(false);
     m_autorization->setWindowFlag(Qt::WindowStaysOnTopHint);
     m_autorization->show();

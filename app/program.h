@@ -3,7 +3,10 @@
 
 #include <memory>
 
+#include "app/loginwindow.h"
 #include "app/mainform.h"
+#include "app/regform.h"
+#include "app/settingswindow.h"
 
 namespace knowledge_ui {
 class TSelEcho;
@@ -31,9 +34,11 @@ public:
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
     TMainForm& main() { return *m_main; }
-    QDialog& autorization();
+    TAutorization& autorization() { return *m_autorization; }
+    TRegForm& regForm() { return *m_regForm; }
+    TParametrs& parametrs() { return *m_parametrs; }
 
-    // The main window, and the login window non-modally on top of it.
+    // The main window, waiting for the login, and the login window non-modally on top of it.
     void showAtStart();
 
 private:
@@ -42,11 +47,11 @@ private:
     std::unique_ptr<knowledge_ui::TSelEcho> m_selEcho;
     std::unique_ptr<knowledge_ui::TDirEditForm> m_dirEdit;
     std::unique_ptr<TAboutF> m_about;
-    std::unique_ptr<PendingWindow> m_parametrs;
-    std::unique_ptr<PendingWindow> m_regForm;
-    std::unique_ptr<PendingWindow> m_colorSelect;
+    std::unique_ptr<TParametrs> m_parametrs;
+    std::unique_ptr<TRegForm> m_regForm;
+    std::unique_ptr<TColorSelect> m_colorSelect;
     std::unique_ptr<knowledge_ui::TEditSel> m_editSel;
-    std::unique_ptr<PendingWindow> m_autorization;
+    std::unique_ptr<TAutorization> m_autorization;
     std::unique_ptr<views_ui::TGeolocate> m_geolocate;
 };
 

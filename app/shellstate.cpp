@@ -18,4 +18,18 @@ QString mainCaption(const ShellState& s)
         + QLatin1Char(' ') + s.RunModeText;
 }
 
+void enterAdminMode(ShellState& s)
+{
+    s.AdminMode = true;
+    const QString mark = QStringLiteral(" [Режим Администратора]");
+    if (!s.RunModeText.endsWith(mark))
+        s.RunModeText += mark;
+}
+
+QString adminCaption(const ShellState& s)
+{
+    return QStringLiteral("NORVANE приложение, день работы:") + QString::number(s.DayNumber - common::DayOffset)
+        + QStringLiteral(" [Режим Администратора]");
+}
+
 }  // namespace app

@@ -23,6 +23,11 @@ QString runModeText(const QString& firstArgument, bool adminMode);
 // "NORVANE сервент-терминал, день работы:" + (DayNumber - DayOffset) + " " + RunModeText.
 QString mainCaption(const ShellState& s);
 
+// The administrator's login: AdminMode set, RunModeText marked, and the caption it shows:
+// "NORVANE приложение, день работы:" + (DayNumber - DayOffset) + " [Режим Администратора]".
+void enterAdminMode(ShellState& s);
+QString adminCaption(const ShellState& s);
+
 // One base-timer step: 0..599, wrapping to 0 at 600.
 inline uint16_t nextBaseTick(uint16_t tick) { return tick + 1 >= 600 ? 0 : static_cast<uint16_t>(tick + 1); }
 

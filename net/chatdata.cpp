@@ -222,6 +222,14 @@ void ChannelTable::SortChannelTable()
     }
 }
 
+int ChannelTable::entryOf(int channel) const
+{
+    for (int i = 1; i <= kNamedChannels; ++i)
+        if (m_entries[static_cast<size_t>(i)].Channel == channel)
+            return i;
+    return channel;
+}
+
 QString ChannelTable::name(int row)
 {
     return row >= 1 && row <= kNamedChannels ? QString::fromUtf8(kChannels[row - 1].name) : QString();

@@ -88,6 +88,9 @@ public:
     void InitChannelTable();
     // Entries 5..57 by descending Posts; entries 1..4 stay in place.
     void SortChannelTable();
+    // The entry that names `channel` (sorting moves entries about); for a channel no
+    // entry names, the entry at that position.
+    int entryOf(int channel) const;
 
     static QString name(int row);  // row 1..57
     static QString description(int row);

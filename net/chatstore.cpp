@@ -51,11 +51,13 @@ void ChatStore::StoreReceivedLine(const ReceivedLine& line)
     r.Text = line.text.left(255);
     m_recent.append(channel, static_cast<quint32>(index));
     emit counterText(QStringLiteral("000 / ") + QString::number(line.number));
-    ChannelEntry& e = m_channels.entry(channel);
+    // Counted on the entry that names the channel, wherever sorting has put it.
+    const int entry = m_channels.entryOf(channel);
+    ChannelEntry& e = m_channels.entry(entry);
     ++e.Posts;
     ++e.New;
     m_lastTime[channel] = now;
-    emit channelCountsChanged(channel);
+    emit channelCountsChanged(entry);
     const ChatRecord stored = r;
     m_ring.advance();
     m_dirty = true;

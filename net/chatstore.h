@@ -53,7 +53,7 @@ signals:
     void chatLineStored(const net::ChatRecord& record, int slot);
     // The counter panel's text ("000 / " + message number).
     void counterText(const QString& text);
-    // Posts and New of channel-table entry `entry` changed.
+    // Posts and New of channel-table entry `entry` (the entry naming the line's channel) changed.
     void channelCountsChanged(int entry);
 
 private:

@@ -11,6 +11,7 @@ namespace net {
 Network::Network(platform::SoundOutput& sound, const Identity& identity, const common::Clock& clock, QObject* parent)
     : QObject(parent),
       m_identity(identity),
+      m_clock(clock),
       m_tones(std::make_unique<TonePlayer>(sound)),
       m_chat(new ChatStore(clock, this)),
       m_peers(new PeerTables(clock, this)),

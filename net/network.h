@@ -50,6 +50,7 @@ public:
     // The local chat server of mode 2 and the servent ring picture's peers.
     LocalServent& localServent() { return *m_local; }
     ServentRing& ring() { return *m_ring; }
+    const common::Clock& clock() const { return m_clock; }
 
     void setInfoblockTable(knowledge::InfoblockTable* table) { m_transfers->setInfoblockTable(table); }
 
@@ -75,6 +76,7 @@ private:
 
     ConnectionSettings m_settings;
     const Identity& m_identity;
+    const common::Clock& m_clock;
     std::unique_ptr<TonePlayer> m_tones;
     ChatStore* m_chat;
     PeerTables* m_peers;

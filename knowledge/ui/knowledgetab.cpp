@@ -146,6 +146,9 @@ QLayout* KnowledgeTab::buildAddressBar()
     m_saveButton = toolButton(QStringLiteral("SpeedButton76"), QStringLiteral("Сохранять"),
                               QStringLiteral("Сохранять данные при выходе"), true);
     m_saveButton->setChecked(true);
+    // Day or night colours for the browser; the settings hold the schemes.
+    m_dayNightButton = toolButton(QStringLiteral("SpeedButton71"), QStringLiteral("◐"),
+                                  QStringLiteral("Ночная схема (нажата) или дневная"), true);
     connect(m_listButton, &QToolButton::toggled, this, common::guarded([this](bool down) {
                 m_listPanel->setVisible(down);
                 setListProportions();
@@ -161,6 +164,7 @@ QLayout* KnowledgeTab::buildAddressBar()
     bar->addWidget(new QLabel(QStringLiteral("Адрес:")));
     bar->addWidget(m_url, 1);
     bar->addWidget(load);
+    bar->addWidget(m_dayNightButton);
     for (QToolButton* b : {m_listButton, m_toolsButton, m_arrangeButton, m_frameButton, m_saveButton})
         bar->addWidget(b);
     return bar;
@@ -220,6 +224,8 @@ void KnowledgeTab::closeTables()
 QAbstractButton* KnowledgeTab::frameToggle() const { return m_frameButton; }
 
 QAbstractButton* KnowledgeTab::saveToggle() const { return m_saveButton; }
+
+QAbstractButton* KnowledgeTab::dayNightToggle() const { return m_dayNightButton; }
 
 bool KnowledgeTab::saveOnExit() const { return m_saveButton->isChecked(); }
 

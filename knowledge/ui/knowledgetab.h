@@ -53,6 +53,7 @@ public:
     // Toggles that live on this tab but act on the main window.
     QAbstractButton* frameToggle() const;  // SpeedButton21, down at start
     QAbstractButton* saveToggle() const;  // SpeedButton76, down at start
+    QAbstractButton* dayNightToggle() const;  // SpeedButton71: down the night scheme, up the day scheme
     bool saveOnExit() const;  // SpeedButton76 is down
 
     // The address bar's text is opened (on focus and on Enter).
@@ -115,6 +116,7 @@ private:
     QToolButton* m_arrangeButton = nullptr;  // SpeedButton93
     QToolButton* m_frameButton = nullptr;  // SpeedButton21
     QToolButton* m_saveButton = nullptr;  // SpeedButton76
+    QToolButton* m_dayNightButton = nullptr;  // SpeedButton71
 
     Sender m_send;
     QPointer<TSelEcho> m_selEcho;

@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "common/texts.h"
+#include "net/network.h"
 #include "net/streamframer.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -100,6 +101,17 @@ private:
     QTcpSocket* m_client = nullptr;
     QByteArray m_received;
 };
+
+// Connects the network to the servent now (the countdown's last tick) and waits for its greeting.
+inline void connectNetwork(net::Network& network, ScriptedServent& servent)
+{
+    network.applyDefaults(QStringLiteral("127.0.0.1"), servent.port());
+    network.connection().ReconnectCountdown = 1;
+    network.connection().Timer4connectTimer();
+    ASSERT_TRUE(servent.waitForClient());
+    ASSERT_TRUE(servent.waitForText("#nickname"));
+    servent.clearReceived();
+}
 
 // A relayed line: eight fields, each followed by TAB.
 inline QByteArray relayed(quint32 number, const char* type, int channel, const char* text, const char* ttl = "0",

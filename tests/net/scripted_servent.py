@@ -19,10 +19,17 @@ PEERS = [
     ("5566778899BB", "dmitry", "Onl", 4),
 ]
 CHAT = [
-    ("Lx", 1, "Связь с p2p сервентом установлена"),
-    ("Mx", 3, "Всем привет! Кто сегодня в сети?"),
-    ("Mx", 3, "Добрый вечер, чатлане."),
-    ("Sx", 1, "#version 2.02.115"),
+    # type, channel, sender id, name, text
+    ("Lx", 1, "SERVENT00001", "servent", "Связь с p2p сервентом установлена"),
+    ("Mx", 3, "A1B2C3D4E5F6", "alice", "Всем привет! Кто сегодня в сети?"),
+    ("Mx", 3, "0F1E2D3C4B5A", "boris", "Добрый вечер, чатлане."),
+    ("Mx", 3, "1234567890AB", "vera_k", "Привет! Карты городов уже обновились?"),
+    ("Mx", 5, "ABCDEF012345", "grisha", "Кто знает, где взять новый блок питания?"),
+    ("Mx", 3, "ABCDEF012345", "grisha", "Обновились, смотрите F3"),
+    ("Mx", 3, "5566778899BB", "dmitry", "<b>Разметка</b> в сообщении показывается как текст"),
+    ("Mx", 6, "0F1E2D3C4B5A", "boris", "Вышла новая сборка клиента"),
+    ("Mx", 3, "A1B2C3D4E5F6", "alice", "Спасибо! Пойду смотреть."),
+    ("Sx", 1, "SERVENT00001", "servent", "#version 2.02.115"),
 ]
 
 
@@ -49,10 +56,15 @@ def main():
         client.sendall(line(number, "Sx", 1, "#addpeer %s %s x %s %d" % (peer_id, login, status, colour)))
     # Two messages in one write: the terminal cuts them apart.
     batch = b""
-    for kind, channel, text in CHAT:
+    for kind, channel, sender, name, text in CHAT[:3]:
         number += 1
-        batch += line(number, kind, channel, text, "A1B2C3D4E5F6", "alice")
+        batch += line(number, kind, channel, text, sender, name)
     client.sendall(batch)
+    # The rest a little apart, as people type.
+    for kind, channel, sender, name, text in CHAT[3:]:
+        number += 1
+        time.sleep(0.4)
+        client.sendall(line(number, kind, channel, text, sender, name))
     client.settimeout(None)
     while True:
         data = client.recv(4096)

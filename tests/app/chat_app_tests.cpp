@@ -1,0 +1,71 @@
+// The chat tab in the main window: its start-up steps, the base timer's ageing of the feed, and the
+// miniblog entries that reach the diary's tables.
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/mainform.h"
+#include "net/chatview.h"
+#include "net/network.h"
+#include "net/ui/chattab.h"
+#include "tests/app/program_fixture.h"
+#include "views/diary.h"
+
+using namespace app;
+
+namespace {
+
+class ChatAppTest : public apptest::ProgramFixture
+{
+protected:
+    static void fire(QTimer* timer)
+    {
+        ASSERT_NE(timer, nullptr);
+        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+    }
+};
+
+}  // namespace
+
+TEST_F(ChatAppTest, StartUpFillsTheChannelGridAndTheBaseTimerAgesTheFeed)
+{
+    auto f = make();
+    net_ui::ChatTab* chat = f->chatTab();
+    EXPECT_EQ(chat->view().CurrentListCode, 255);
+    auto* grid = chat->findChild<QTableView*>(QStringLiteral("StringGrid8"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->model()->rowCount(), 55);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+
+    f->network().framer().feed(QByteArrayLiteral("1\tMx\t1\t0\tID\tname\t0\thi\t"));
+    ASSERT_TRUE(chat->view().feed(8).inUse());
+    f->shell().BaseTick = 39;
+    fire(f->timer(QStringLiteral("BaseTimer")));  // tick 40: four seconds
+    EXPECT_EQ(chat->view().feed(8).Age, 4);
+    fire(f->timer(QStringLiteral("BaseTimer")));
+    EXPECT_EQ(chat->view().feed(8).Age, 4);
+    EXPECT_TRUE(errors.isEmpty()) << reported().toStdString();
+}
+
+TEST_F(ChatAppTest, AMiniblogEntryIsADiaryEntry)
+{
+    auto f = make();
+    f->identity().Nickname = QStringLiteral("vera");
+    f->show();
+    f->PageControl2->setCurrentIndex(3);
+    net_ui::ChatTab* chat = f->chatTab();
+    QTest::mouseClick(chat->findChild<QToolButton*>(QStringLiteral("SpeedButton106")), Qt::LeftButton);
+    auto* input = chat->findChild<QPlainTextEdit*>(QStringLiteral("PostStr"));
+    input->setFocus();
+    QTest::keyClicks(input, QStringLiteral("The first line of my miniblog"));
+    QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(f->diary().entries().RecordCount(), 1);
+    auto* grid = chat->findChild<QTableView*>(QStringLiteral("StringGrid8"));
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("vera"));
+    EXPECT_TRUE(grid->model()->index(0, 2).data().toString().startsWith(QStringLiteral("The first line")));
+    EXPECT_TRUE(errors.isEmpty()) << reported().toStdString();
+}
