@@ -29,6 +29,7 @@
 #include "knowledge/ui/knowledgetab.h"
 #include "mining/miningcontroller.h"
 #include "mining/ui/miningtab.h"
+#include "net/chatgrids.h"
 #include "net/network.h"
 #include "net/ui/chattab.h"
 #include "net/ui/contactstab.h"
@@ -266,8 +267,10 @@ void TMainForm::buildTimers()
     connect(m_mining.get(), &mining::MiningController::ctqSampleDue, this, common::guarded([this] {
                 m_dayStats->writeCtqSample(m_network->dispatcher().lastMessageNumber());
             }));
-    connect(m_mining.get(), &mining::MiningController::quantumTicked, this,
-            common::guarded([this] { m_chartsTab->quantumTick(); }));
+    connect(m_mining.get(), &mining::MiningController::quantumTicked, this, common::guarded([this](quint32 ctq) {
+                showChannelAges(ctq);
+                m_chartsTab->quantumTick();
+            }));
     connect(m_mining.get(), &mining::MiningController::hashesFound, this,
             common::guarded([this](int n) { m_dayStats->countFoundHashes(n); }));
     m_graphView->useTimer(timer(QStringLiteral("Timer6")));
@@ -395,7 +398,15 @@ void TMainForm::declareStartup()
         m_network->chat().LoadChatLog();  // read again before the chat view is filled
         m_network->ring().RebuildVirtualPeers();
         // A town list that fails is reported; the map opens with what was read.
-        common::runGuarded([this] { m_mapsTab->LoadTowns(); });
+        common::runGuarded([this] {
+            m_mapsTab->LoadTowns();
+            // The chat's "Города" mode lists the town rooms, the largest home towns.
+            QStringList rooms;
+            for (int code = 1; code <= views::kChatTownRoomCount; ++code)
+                if (const QString& name = m_towns->chatTownRoom(code).Name; !name.isEmpty())
+                    rooms << name;
+            m_chatTab->townsModel()->setTowns(rooms);
+        });
         common::runGuarded([this] { m_mapsTab->loadMapPictures(); });
     });
     s.add(24, [this] { m_mining->layOutPictures(); });  // the hash pictures
@@ -491,6 +502,20 @@ void TMainForm::Timer3Timer()
     };
     m_mapsTab->Timer3Timer(PageControl2->currentIndex() == 2, pressed);
     m_graphView->pollKeys(pressed, m_keys->isDown(Qt::Key_Shift));
+}
+
+// The quantum tick's ages of channels 1..16 in the channel grid: quanta since each one's last line.
+void TMainForm::showChannelAges(quint32 ctq)
+{
+    net::ChatStore& chat = m_network->chat();
+    for (int channel = 1; channel <= 16; ++channel) {
+        const double last = chat.channelLastTime(channel);
+        if (last == 0)
+            continue;
+        if (const int row = m_chatTab->channelModel()->rowOfEntry(chat.channels().entryOf(channel)))
+            m_chatTab->channelModel()->setAgeText(
+                row, QString::number(static_cast<qint64>(ctq) - mining::MiningController::quantumOf(last)));
+    }
 }
 
 // Wheel turns that no control of the window took: the map's part first, then the graph's.

@@ -171,6 +171,7 @@ private:
 
     void BaseTimerTimer();
     void Timer3Timer();
+    void showChannelAges(quint32 ctq);
     void Timer2Timer();
     // The form's wheel handler: the map's part first (the base graph's part follows it).
     void FormMouseWheel(QWheelEvent* event);

@@ -9,6 +9,7 @@
 #include "knowledge/ui/editsel.h"
 #include "knowledge/ui/knowledgetab.h"
 #include "knowledge/ui/selecho.h"
+#include "views/towns.h"
 #include "views/ui/geolocate.h"
 
 namespace app {
@@ -22,6 +23,15 @@ ProgramWindows::ProgramWindows(const TMainForm::Options& options)
     m_about = std::make_unique<TAboutF>(main);
     m_parametrs = std::make_unique<TParametrs>(*main);
     m_regForm = std::make_unique<TRegForm>(*main);
+    // The registration window's town lists: the first home towns and the first lines of the town list.
+    const auto regTowns = [](const QVector<views::TownRecord>& towns) {
+        QVector<net::RegTown> out;
+        out.reserve(towns.size());
+        for (const views::TownRecord& t : towns)
+            out.push_back({t.Name, t.Latitude, t.Longitude});
+        return out;
+    };
+    m_regForm->setTownLists(regTowns(main->worldTowns().firstHomeTowns()), regTowns(main->worldTowns().firstLines()));
     m_colorSelect = std::make_unique<TColorSelect>(main);
     m_editSel = std::make_unique<knowledge_ui::TEditSel>(main);
     m_autorization = std::make_unique<TAutorization>(*main);

@@ -2,12 +2,14 @@
 // miniblog entries that reach the diary's tables.
 #include <gtest/gtest.h>
 
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
 #include "app/mainform.h"
+#include "net/chatgrids.h"
 #include "net/chatview.h"
 #include "net/network.h"
 #include "net/ui/chattab.h"
@@ -67,5 +69,34 @@ TEST_F(ChatAppTest, AMiniblogEntryIsADiaryEntry)
     ASSERT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("vera"));
     EXPECT_TRUE(grid->model()->index(0, 2).data().toString().startsWith(QStringLiteral("The first line")));
+    EXPECT_TRUE(errors.isEmpty()) << reported().toStdString();
+}
+
+TEST_F(ChatAppTest, TheShippedTownListFillsTheRegistrationListsAndTheChatsTownRooms)
+{
+    makeWindows();
+    EXPECT_TRUE(errors.isEmpty()) << reported().toStdString();
+    TRegForm& reg = windows->regForm();
+    EXPECT_EQ(reg.ListBox1->model()->rowCount(), 459);
+    EXPECT_EQ(reg.ListBox2->model()->rowCount(), 8000);
+    const QAbstractItemModel* rooms = windows->main().chatTab()->townsModel();
+    ASSERT_EQ(rooms->rowCount(), 700);  // the largest home towns are the chat's rooms
+    QStringList names;
+    for (int r = 0; r < rooms->rowCount(); ++r)
+        names << rooms->index(r, 0).data().toString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Екатеринбург")));
+}
+
+TEST_F(ChatAppTest, TheQuantumTickShowsHowManyQuantaAgoEachChannelSpoke)
+{
+    auto f = make();
+    net_ui::ChatTab* chat = f->chatTab();
+    f->network().framer().feed(QByteArrayLiteral("1\tMx\t7\t0\tID\tname\t0\thi\t"));
+    clock.set(clock.now().addSecs(3 * 144));
+    fire(f->timer(QStringLiteral("CTQ_timer")));
+    const int row = chat->channelModel()->rowOfEntry(f->network().chat().channels().entryOf(7));
+    ASSERT_GT(row, 0);
+    const QAbstractItemModel* grid = chat->channelModel();  // grid row n is model row n - 1
+    EXPECT_EQ(grid->index(row - 1, 4).data().toString(), QStringLiteral("3"));
     EXPECT_TRUE(errors.isEmpty()) << reported().toStdString();
 }
