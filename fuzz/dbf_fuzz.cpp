@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Writing side: delete every third record, add one, pack, and check that
     // exactly the live records are left.
     try {
-        int live = table.RecordCount() + 1;
+        // A torn table may claim up to 2^31 - 1 records: count in 64 bits.
+        qint64 live = qint64(table.RecordCount()) + 1;
         for (int r = 1; r <= table.RecordCount(); ++r) {
             table.GoToRecord(r);
             if (r % 3 == 1 && !table.IsDeleted())
