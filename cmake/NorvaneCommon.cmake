@@ -2,7 +2,10 @@
 
 add_library(norvane_options INTERFACE)
 target_compile_options(norvane_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
-if(NORVANE_WERROR)
+# The plain build gates warnings.  Sanitizer instrumentation makes GCC's flow
+# warnings (-Warray-bounds, -Wstringop-overflow) see paths that cannot run, so
+# a sanitized build reports warnings without failing on them.
+if(NORVANE_WERROR AND NOT NORVANE_SANITIZE)
   target_compile_options(norvane_options INTERFACE -Werror)
 endif()
 target_compile_definitions(norvane_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
@@ -12,7 +15,8 @@ target_include_directories(norvane_options INTERFACE ${PROJECT_SOURCE_DIR})
 # finding fails the test that made it.
 set(NORVANE_TEST_ENVIRONMENT QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8)
 if(NORVANE_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # -O1 with line tables: traces stay readable and the build stays quick.
+  add_compile_options(-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   list(APPEND NORVANE_TEST_ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1"
