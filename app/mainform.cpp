@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QSystemTrayIcon>
 #include <QTabBar>
@@ -142,14 +143,25 @@ void TMainForm::buildTabs()
         {"TabSheet36", QStringLiteral("F6 Графики")},
         {"TabSheet46", QStringLiteral("F7 Консоль")},
     }};
-    for (const auto& [name, caption] : sheets) {
+    // Each sheet scrolls its page instead of stretching the window past a small
+    // screen: the window stays within the screen and the page scrolls when it must.
+    std::array<QWidget*, 7> pages{};
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
         auto* sheet = new QWidget;
-        sheet->setObjectName(QString::fromLatin1(name));
-        auto* lay = new QVBoxLayout(sheet);
+        sheet->setObjectName(QString::fromLatin1(sheets[i].first));
+        auto* scroll = new QScrollArea(sheet);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        pages[i] = new QWidget;
+        auto* lay = new QVBoxLayout(pages[i]);
         lay->setContentsMargins(2, 2, 2, 2);
-        PageControl2->addTab(sheet, caption);
+        scroll->setWidget(pages[i]);
+        auto* sheetLay = new QVBoxLayout(sheet);
+        sheetLay->setContentsMargins(0, 0, 0, 0);
+        sheetLay->addWidget(scroll);
+        PageControl2->addTab(sheet, sheets[i].second);
     }
-    auto sheet = [this](int i) { return PageControl2->widget(i); };
+    auto sheet = [pages](int i) { return pages[static_cast<std::size_t>(i)]; };
 
     // F1: the knowledge base.
     m_knowledgeTab = new knowledge_ui::KnowledgeTab(*m_kb, sheet(0));

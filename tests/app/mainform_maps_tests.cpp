@@ -49,7 +49,7 @@ TEST_F(MainFormMapsTest, TheMapsTabTakesTheTownsAndTheWheel)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
     views_ui::MapsTab* maps = f.mapsTab();
     ASSERT_NE(maps, nullptr);
-    EXPECT_EQ(maps->parentWidget(), f.PageControl2->widget(2));
+    EXPECT_TRUE(f.PageControl2->widget(2)->isAncestorOf(maps));
     EXPECT_TRUE(f.worldTowns().TownsLoaded());
     EXPECT_EQ(f.worldTowns().firstHomeTowns().size(), 459);
     EXPECT_EQ(f.worldTowns().firstLines().size(), 8000);

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -114,6 +116,23 @@ TEST_F(MainFormTest, SevenTabsAndTheStartupState)
                     .startsWith(QStringLiteral("[11:59:00] > Старт приложения-сервента НОРВАНЕ.")));
     EXPECT_TRUE(atoms.find(platform::RunMarker::markerName()));
     EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(MainFormTest, TheWindowFitsASmallScreenAndAWidePageScrolls)
+{
+    auto f = make();
+    // A 1280x720 screen (less a panel) holds the window, whichever page is shown.
+    const QSize need = f->minimumSizeHint().expandedTo(f->minimumSize());
+    EXPECT_LE(need.width(), 1200);
+    EXPECT_LE(need.height(), 680);
+    f->resize(1000, 640);
+    f->show();
+    f->PageControl2->setCurrentIndex(2);  // the maps, whose bar is the widest
+    auto* scroll = f->PageControl2->currentWidget()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(scroll->horizontalScrollBar()->maximum() > 0, 30000);
+    f->resize(2400, 1400);
+    QTRY_VERIFY_WITH_TIMEOUT(scroll->horizontalScrollBar()->maximum() == 0, 30000);
 }
 
 TEST_F(MainFormTest, TheChatSheetHoldsTheNetworkAndTheServentOptionAppliesAtStartUp)

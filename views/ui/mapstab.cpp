@@ -344,6 +344,9 @@ void MapsTab::build(views::TownLinks& links)
     m_noticeLabel = new QLabel;
     m_noticeLabel->setObjectName(QStringLiteral("MapNotice"));
     m_noticeLabel->setStyleSheet(QStringLiteral("color: #a04000;"));
+    // A long notice is cut at the bar's end (the whole text in its tip), never widening the window.
+    m_noticeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_noticeLabel->setMinimumWidth(80);
     bar->addWidget(m_noticeLabel);
     bar->addWidget(new QLabel(QStringLiteral("Екатеринбург:")));
     bar->addWidget(m_status);
@@ -454,6 +457,7 @@ void MapsTab::build(views::TownLinks& links)
     });
     connect(&c, &views_map::MapController::notice, this, [this](const QString& text) {
         m_noticeLabel->setText(text);
+        m_noticeLabel->setToolTip(text);
         emit notice(text);
     });
     connect(&c, &views_map::MapController::nodesChanged, m_nodesModel, &MapNodesModel::refresh);
