@@ -16,6 +16,7 @@
 #include "knowledge/knowledgebase.h"
 #include "knowledge/ui/editsel.h"
 #include "knowledge/ui/knowledgetab.h"
+#include "tests/support/screenshots.h"
 
 namespace {
 
@@ -38,25 +39,16 @@ bool saveScreen(const QWidget& window, const QString& file)
     return shot.save(file);
 }
 
-bool saveWindow(QWidget& window, const QString& file)
-{
-    QTest::qWait(400);
-    return window.grab().save(file);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: knowledge_screenshots WORKDIR OUTDIR\n");
+    const std::optional<QString> outDir =
+        testsupport::startScreenshots(argc, argv, 2, 2, "knowledge_screenshots WORKDIR OUTDIR");
+    if (!outDir)
         return 2;
-    }
-    const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
-    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1])))
-        return 2;
-    application.setFont(QFont(QStringLiteral("Arial"), 9));
+    const QString out = *outDir;
     app::TMainForm::Options options;
     options.trayAllowed = false;
     app::TMainForm main(options);
@@ -91,7 +83,7 @@ int main(int argc, char** argv)
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     editor->setTextCursor(c);
     editor->setFocus();
-    if (!saveWindow(main, out + QStringLiteral("/knowledge-editing.png")))
+    if (!testsupport::saveShot(main, out + QStringLiteral("/knowledge-editing.png")))
         return 1;
 
     // A new infoblock: some text, a link to the infoblock last read, and the preview.
@@ -107,10 +99,10 @@ int main(int argc, char** argv)
     QTest::mouseClick(child<QAbstractButton>(tab, "ButtonAddLink"), Qt::LeftButton);
     child<QLineEdit>(tab, "EditName")->setText(QStringLiteral("Заметки о каналах"));
     child<QLineEdit>(tab, "EditTags")->setText(QStringLiteral("чат, заметки"));
-    if (!saveWindow(main, out + QStringLiteral("/knowledge-new.png")))
+    if (!testsupport::saveShot(main, out + QStringLiteral("/knowledge-new.png")))
         return 1;
     QTest::mouseClick(child<QAbstractButton>(tab, "ButtonPreview"), Qt::LeftButton);
-    if (!saveWindow(main, out + QStringLiteral("/knowledge-preview.png")))
+    if (!testsupport::saveShot(main, out + QStringLiteral("/knowledge-preview.png")))
         return 1;
     main.close();
     return 0;

@@ -11,18 +11,16 @@
 #include "app/mainform.h"
 #include "mining/miningcontroller.h"
 #include "mining/ui/miningtab.h"
+#include "tests/support/screenshots.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mining_screenshots WORKDIR OUTDIR\n");
+    const std::optional<QString> outDir =
+        testsupport::startScreenshots(argc, argv, 2, 2, "mining_screenshots WORKDIR OUTDIR");
+    if (!outDir)
         return 2;
-    }
-    const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
-    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1])))
-        return 2;
-    application.setFont(QFont(QStringLiteral("Arial"), 9));
+    const QString out = *outDir;
     app::TMainForm::Options options;
     options.trayAllowed = false;
     app::TMainForm main(options);
@@ -54,15 +52,13 @@ int main(int argc, char** argv)
     for (const Shot& s : {Shot{0, "mining-generation.png"}, Shot{1, "mining-myhashes.png"},
                           Shot{2, "mining-besthashes.png"}, Shot{3, "mining-clusters.png"}}) {
         tab->pages()->setCurrentIndex(s.page);
-        QTest::qWait(300);
-        if (!main.grab().save(out + QLatin1Char('/') + QString::fromLatin1(s.name)))
+        if (!testsupport::saveShot(main, out + QLatin1Char('/') + QString::fromLatin1(s.name), 300))
             return 1;
     }
     mc.SpeedButton43Click(false);
     tab->pages()->setCurrentIndex(4);
     tab->findChild<QPushButton*>(QStringLiteral("BitBtn11"))->click();
-    QTest::qWait(300);
-    main.grab().save(out + QStringLiteral("/mining-wallet.png"));
+    testsupport::saveShot(main, out + QStringLiteral("/mining-wallet.png"), 300);
     std::printf("found %llu hashes, %d tables saved\n", static_cast<unsigned long long>(mc.stats().FoundTotal),
                 int(mc.stats().TablesSaved));
     main.close();

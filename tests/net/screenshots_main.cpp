@@ -18,16 +18,13 @@
 #include "net/network.h"
 #include "net/ui/chattab.h"
 #include "net/ui/peerpages.h"
+#include "tests/support/screenshots.h"
 
 namespace {
 
 bool save(QWidget* w, const QString& out, const char* name)
 {
-    QTest::qWait(300);
-    const bool ok = w->grab().save(out + QLatin1Char('/') + QString::fromLatin1(name));
-    if (!ok)
-        std::fprintf(stderr, "could not save %s\n", name);
-    return ok;
+    return testsupport::saveShot(*w, out + QLatin1Char('/') + QString::fromLatin1(name), 300);
 }
 
 }  // namespace
@@ -35,14 +32,11 @@ bool save(QWidget* w, const QString& out, const char* name)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: net_screenshots WORKDIR PORT OUTDIR\n");
+    const std::optional<QString> outDir =
+        testsupport::startScreenshots(argc, argv, 3, 3, "net_screenshots WORKDIR PORT OUTDIR");
+    if (!outDir)
         return 2;
-    }
-    const QString out = QDir(QString::fromLocal8Bit(argv[3])).absolutePath();
-    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1])))
-        return 2;
-    application.setFont(QFont(QStringLiteral("Arial"), 9));
+    const QString out = *outDir;
     app::TMainForm::Options options;
     options.serventHost = QStringLiteral("127.0.0.1");
     options.serventPort = static_cast<quint16>(QString::fromLocal8Bit(argv[2]).toUInt());

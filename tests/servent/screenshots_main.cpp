@@ -14,21 +14,19 @@
 #include "net/network.h"
 #include "net/ui/chattab.h"
 #include "net/ui/contactstab.h"
+#include "tests/support/screenshots.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    if (argc != 9) {
-        std::fprintf(stderr, "usage: servent_screenshots WORKDIR PORT NICK USERID X SIGNALDIR RINGPNG LINES\n");
+    const QDir signalDir(QDir(QString::fromLocal8Bit(argc > 6 ? argv[6] : ".")).absolutePath());
+    const std::optional<QString> ringFile = testsupport::startScreenshots(
+        argc, argv, 8, 7, "servent_screenshots WORKDIR PORT NICK USERID X SIGNALDIR RINGPNG LINES");
+    if (!ringFile)
         return 2;
-    }
+    const QString ring = *ringFile;
     const QString nick = QString::fromUtf8(argv[3]);
-    const QDir signalDir(QString::fromLocal8Bit(argv[6]));
-    const QString ring = QDir(QString::fromLocal8Bit(argv[7])).absolutePath();
     const QStringList lines = QString::fromUtf8(argv[8]).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1])))
-        return 2;
-    application.setFont(QFont(QStringLiteral("Arial"), 9));
     app::TMainForm::Options options;
     options.serventHost = QStringLiteral("127.0.0.1");
     options.serventPort = static_cast<quint16>(QString::fromLocal8Bit(argv[2]).toUInt());
@@ -64,7 +62,7 @@ int main(int argc, char** argv)
     QTest::mouseClick(main.contactsTab()->SpeedButton94, Qt::LeftButton);
     QTest::qWait(500);
     if (!ring.endsWith(QLatin1String("-"))) {
-        if (!main.grab().save(ring))
+        if (!testsupport::saveShot(main, ring, 0))
             return 1;
     }
     QFile(signalDir.filePath(nick + QStringLiteral(".done"))).open(QIODevice::WriteOnly);

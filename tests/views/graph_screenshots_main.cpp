@@ -12,17 +12,9 @@
 #include "knowledge/ui/knowledgetab.h"
 #include "views/basegraph.h"
 #include "views/ui/graphview.h"
+#include "tests/support/screenshots.h"
 
 namespace {
-
-bool save(QWidget& window, const QString& file)
-{
-    QTest::qWait(400);
-    if (window.grab().save(file))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-    return false;
-}
 
 QPoint nodePoint(const views::BaseGraph& graph, int index) { return QPoint(graph.node(index).X, graph.node(index).Y); }
 
@@ -31,14 +23,11 @@ QPoint nodePoint(const views::BaseGraph& graph, int index) { return QPoint(graph
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: graph_screenshots WORKDIR OUTDIR\n");
+    const std::optional<QString> outDir =
+        testsupport::startScreenshots(argc, argv, 2, 2, "graph_screenshots WORKDIR OUTDIR");
+    if (!outDir)
         return 2;
-    }
-    const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
-    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1])))
-        return 2;
-    application.setFont(QFont(QStringLiteral("Arial"), 9));
+    const QString out = *outDir;
     app::TMainForm::Options options;
     options.trayAllowed = false;
     app::TMainForm main(options);
@@ -66,17 +55,17 @@ int main(int argc, char** argv)
         QApplication::sendEvent(view, &move);
     }
     QTest::mouseRelease(view, Qt::LeftButton, {}, to);
-    if (!save(main, out + QStringLiteral("/knowledge-graph.png")))
+    if (!testsupport::saveShot(main, out + QStringLiteral("/knowledge-graph.png")))
         return 1;
 
     // F2: the pyramid, then the grids alone with "Схема" up.
     main.PageControl2->setCurrentIndex(1);
     QTest::qWait(200);
     main.findChild<QAbstractButton*>(QStringLiteral("SpeedButtonPyramid"))->click();
-    if (!save(main, out + QStringLiteral("/contacts-pyramid.png")))
+    if (!testsupport::saveShot(main, out + QStringLiteral("/contacts-pyramid.png")))
         return 1;
     main.findChild<QAbstractButton*>(QStringLiteral("SpeedButtonScheme"))->click();
-    if (!save(main, out + QStringLiteral("/contacts-scheme-up.png")))
+    if (!testsupport::saveShot(main, out + QStringLiteral("/contacts-scheme-up.png")))
         return 1;
     main.close();
     return 0;
