@@ -14,7 +14,7 @@ SOURCES="$SRC/fuzz/dbf_fuzz.cpp $SRC/dbf/tdbf.cpp $SRC/common/texts.cpp $SRC/com
 BIN=$OUT/dbf_fuzz
 rebuild=0
 [ -x "$BIN" ] || rebuild=1
-for s in $SOURCES "$SRC/dbf/tdbf.h" "$SRC/common/texts.h" "$SRC/common/errors.h" "$SRC/common/clock.h" "$0"; do
+for s in $SOURCES "$SRC/dbf/tdbf.h" "$SRC/common/texts.h" "$SRC/common/errors.h" "$SRC/common/clock.h" "$0" "$SRC/fuzz/fuzz_common.sh"; do
     [ "$s" -nt "$BIN" ] && rebuild=1
 done
 if [ $rebuild = 1 ]; then
@@ -26,20 +26,7 @@ if [ $rebuild = 1 ]; then
     mv "$BIN.new" "$BIN"
 fi
 
-cd "$OUT"
-# Scratch tables go to memory when there is a tmpfs: packing syncs its file.
-SCRATCH=$OUT
-[ -d /dev/shm ] && [ -w /dev/shm ] && SCRATCH=$(mktemp -d /dev/shm/dbf_fuzz.XXXXXX)
-export TMPDIR="$SCRATCH"
-# LeakSanitizer needs ptrace-like access that some containers deny; check once.
-leaks=1
-mkdir -p "$OUT/probe"
-ASAN_OPTIONS=detect_leaks=1 "$BIN" -runs=1 "$OUT/probe" >/dev/null 2>&1 || leaks=0
-[ $leaks = 0 ] && echo "== LeakSanitizer unavailable here; fuzzing without leak checks"
+. "$SRC/fuzz/fuzz_common.sh"
 status=0
-ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=print_stacktrace=1 \
-    "$BIN" -max_total_time="$SECONDS_TO_RUN" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$OUT/" "$OUT/corpus" "$SRC/fuzz/dbf_corpus" || status=$?
-rm -rf "$SCRATCH"/dbf_fuzz_*
-[ "$SCRATCH" != "$OUT" ] && rmdir "$SCRATCH"
+run_fuzzer dbf 4096 || status=$?
 exit $status

@@ -24,7 +24,7 @@ done
 BIN=$OUT/net_fuzz
 rebuild=0
 [ -x "$BIN" ] || rebuild=1
-for s in $SOURCES "$SRC"/net/*.h "$SRC"/common/*.h "$SRC/knowledge/infoblocktable.h" "$SRC/dbf/tdbf.h" "$0"; do
+for s in $SOURCES "$SRC"/net/*.h "$SRC"/common/*.h "$SRC/knowledge/infoblocktable.h" "$SRC/dbf/tdbf.h" "$0" "$SRC/fuzz/fuzz_common.sh"; do
     [ "$s" -nt "$BIN" ] && rebuild=1
 done
 if [ $rebuild = 1 ]; then
@@ -42,18 +42,7 @@ if [ $rebuild = 1 ]; then
     mv "$BIN.new" "$BIN"
 fi
 
-cd "$OUT"
-SCRATCH=$OUT
-[ -d /dev/shm ] && [ -w /dev/shm ] && SCRATCH=$(mktemp -d /dev/shm/net_fuzz.XXXXXX)
-export TMPDIR="$SCRATCH"
-leaks=1
-mkdir -p "$OUT/probe"
-ASAN_OPTIONS=detect_leaks=1 "$BIN" -runs=1 "$OUT/probe" >/dev/null 2>&1 || leaks=0
-[ $leaks = 0 ] && echo "== LeakSanitizer unavailable here; fuzzing without leak checks"
+. "$SRC/fuzz/fuzz_common.sh"
 status=0
-QT_LOGGING_RULES="*.debug=false;*.warning=false" ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=print_stacktrace=1 \
-    "$BIN" -max_total_time="$SECONDS_TO_RUN" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$OUT/" "$OUT/corpus" "$SRC/fuzz/net_corpus" || status=$?
-rm -rf "$SCRATCH"/net_fuzz_*
-[ "$SCRATCH" != "$OUT" ] && rmdir "$SCRATCH"
+run_fuzzer net 8192 || status=$?
 exit $status
