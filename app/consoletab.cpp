@@ -150,10 +150,7 @@ void ConsoleTab::appendInfoblockLog(const QString& line) { LogIBs->appendPlainTe
 
 void ConsoleTab::setVersionText(const QString& text) { Edit1->setText(text); }
 
-void ConsoleTab::setBuildText(const QString& text)
-{
-    Edit3->setText(text);
-}
+void ConsoleTab::setBuildText(const QString& text) { Edit3->setText(text); }
 
 void ConsoleTab::lookUpLocalAddress()
 {

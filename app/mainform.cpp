@@ -40,14 +40,13 @@
 #include "views/basegraph.h"
 #include "views/daystats.h"
 #include "views/diary.h"
+#include "views/draw/pyramidpainter.h"
+#include "views/pyramid.h"
 #include "views/townlinks.h"
 #include "views/towns.h"
 #include "views/ui/chartstab.h"
-#include "views/ui/mapstab.h"
-#include "views/draw/pyramidpainter.h"
-#include "views/pyramid.h"
-#include "views/ui/chartstab.h"
 #include "views/ui/graphview.h"
+#include "views/ui/mapstab.h"
 
 static void initResources() { Q_INIT_RESOURCE(norvane); }
 
@@ -276,9 +275,8 @@ void TMainForm::buildTimers()
     // The quantum tick belongs to mining; the day statistics take its work time, samples and redraws.
     connect(m_mining.get(), &mining::MiningController::workSecondsAdded, this,
             common::guarded([this](int seconds) { m_dayStats->addWorkSeconds(seconds); }));
-    connect(m_mining.get(), &mining::MiningController::ctqSampleDue, this, common::guarded([this] {
-                m_dayStats->writeCtqSample(m_network->dispatcher().lastMessageNumber());
-            }));
+    connect(m_mining.get(), &mining::MiningController::ctqSampleDue, this,
+            common::guarded([this] { m_dayStats->writeCtqSample(m_network->dispatcher().lastMessageNumber()); }));
     connect(m_mining.get(), &mining::MiningController::quantumTicked, this, common::guarded([this](quint32 ctq) {
                 showChannelAges(ctq);
                 m_chartsTab->quantumTick();

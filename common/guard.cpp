@@ -19,16 +19,14 @@ ErrorHandler& handler()
 
 }  // namespace
 
-ErrorHandler setErrorHandler(ErrorHandler h)
-{
-    return std::exchange(handler(), std::move(h));
-}
+ErrorHandler setErrorHandler(ErrorHandler h) { return std::exchange(handler(), std::move(h)); }
 
 void reportError(const QString& text)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(app, [text] { reportError(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [text] { reportError(text); }, Qt::QueuedConnection);
         return;
     }
     if (handler())
@@ -37,10 +35,7 @@ void reportError(const QString& text)
         qWarning().noquote() << "norvane:" << text;
 }
 
-void reportError(const std::exception& e)
-{
-    reportError(errorText(e));
-}
+void reportError(const std::exception& e) { reportError(errorText(e)); }
 
 void reportCurrentException()
 {

@@ -52,8 +52,7 @@ bool runGuarded(F&& f) noexcept
 template<typename F>
 auto guarded(F f)
 {
-    return [f = std::move(f)](auto&&... args) -> void
-               requires std::invocable<F&, decltype(args)...>
+    return [f = std::move(f)](auto&&... args) -> void requires std::invocable<F&, decltype(args)...>
     {
         try {
             std::invoke(f, std::forward<decltype(args)>(args)...);
@@ -66,12 +65,13 @@ auto guarded(F f)
 // The same for a member function of obj; the connection's context object
 // (usually obj itself) ends the connection when obj goes.
 template<typename T, typename M>
-    requires std::is_member_function_pointer_v<M>
+requires std::is_member_function_pointer_v<M>
 auto guarded(T* obj, M method)
 {
-    return guarded([obj, method](auto&&... args) -> decltype(std::invoke(method, obj, std::forward<decltype(args)>(args)...)) {
-        return std::invoke(method, obj, std::forward<decltype(args)>(args)...);
-    });
+    return guarded(
+        [obj, method](auto&&... args) -> decltype(std::invoke(method, obj, std::forward<decltype(args)>(args)...)) {
+            return std::invoke(method, obj, std::forward<decltype(args)>(args)...);
+        });
 }
 
 // Replaces the reporter for the lifetime of a scope (tests).

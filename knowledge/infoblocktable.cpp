@@ -90,9 +90,8 @@ ListFill InfoblockTable::list(const SectionLevels& selected)
         m_table->ScanRecords([&](int recNo, const char* rec) {
             if (dbf::TDBF::IsDeletedRecord(rec) || (!all && !belongsTo(selected, t.FieldData(rec, fDir))))
                 return;
-            fill.rows.push_back(ListRow{t.FieldData(rec, fName), t.FieldData(rec, fINIB),
-                                        t.FieldData(rec, fDateTimeCr), t.FieldData(rec, fDateTimeUpd),
-                                        t.FieldData(rec, fID), recNo});
+            fill.rows.push_back(ListRow{t.FieldData(rec, fName), t.FieldData(rec, fINIB), t.FieldData(rec, fDateTimeCr),
+                                        t.FieldData(rec, fDateTimeUpd), t.FieldData(rec, fID), recNo});
         });
     } catch (const dbf::ED& e) {
         fill.error = e.text();

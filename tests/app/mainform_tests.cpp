@@ -170,7 +170,8 @@ TEST_F(MainFormTest, TheContactsSheetDrawsTheRingAndTheLocalServentUsesTheWindow
     EXPECT_TRUE(f->network().ring().namesShown());
     EXPECT_EQ(f->network().localServent().TimerChat(), f->timer(QStringLiteral("TimerChat")));
     emit f->network().localServent().consoleLine(QStringLiteral("Загрузка блока ключей:"));
-    EXPECT_TRUE(child<QPlainTextEdit>(f.get(), "CON")->toPlainText().contains(QStringLiteral("Загрузка блока ключей:")));
+    EXPECT_TRUE(
+        child<QPlainTextEdit>(f.get(), "CON")->toPlainText().contains(QStringLiteral("Загрузка блока ключей:")));
     EXPECT_TRUE(errors.isEmpty());
 }
 

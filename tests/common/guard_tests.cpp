@@ -42,9 +42,9 @@ TEST(Guard, SlotErrorsAreReportedAndLaterSignalsStillArrive)
     // A member taking fewer arguments than the signal carries, as connect() allows.
     QObject::connect(&e, &Emitter::twoArgs, &r, common::guarded(&r, &Receiver::takesOne));
     QObject::connect(&e, &Emitter::twoArgs, &r, common::guarded([](int, const QString& s) {
-                         if (s == QStringLiteral("bad"))
-                             throw std::runtime_error("lambda failed");
-                     }));
+        if (s == QStringLiteral("bad"))
+            throw std::runtime_error("lambda failed");
+    }));
     emit e.twoArgs(-1, QStringLiteral("bad"));
     emit e.twoArgs(7, QStringLiteral("ok"));
     EXPECT_EQ(r.seen, 7);
@@ -58,9 +58,9 @@ TEST(Guard, ATimerThatThrowsKeepsFiringAndEachFailureIsReported)
     QTimer timer;
     int ticks = 0;
     QObject::connect(&timer, &QTimer::timeout, &timer, common::guarded([&] {
-                         ++ticks;
-                         throw common::Error(QStringLiteral("сбой таймера"));
-                     }));
+        ++ticks;
+        throw common::Error(QStringLiteral("сбой таймера"));
+    }));
     timer.start(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 30000));
     timer.stop();

@@ -405,10 +405,10 @@ TEST_F(EditingTest, PublishSendsTheHeaderThenExactlyTheFilesBytesAndLoadIbAsksFo
     const knowledge::EditedInfoblock& e = kb->editor().edited();
     const QByteArray file = wd.readFile(QStringLiteral("base/p2p/") + e.EditInib + QStringLiteral(".iba"));
     ASSERT_FALSE(file.isEmpty());
-    const QByteArray header =
-        common::toCp1251(qs("infoblock#8#%1#%2#1#1#nrv#Публикуемый#no copyright#45444.50000#45444.50000##тест##none#none#")
-                             .arg(e.EditInib)
-                             .arg(file.size()));
+    const QByteArray header = common::toCp1251(
+        qs("infoblock#8#%1#%2#1#1#nrv#Публикуемый#no copyright#45444.50000#45444.50000##тест##none#none#")
+            .arg(e.EditInib)
+            .arg(file.size()));
     ASSERT_TRUE(servent.waitForBytes(header.size() + file.size()));
     EXPECT_EQ(servent.received(), header + file);
     EXPECT_TRUE(logIBs->toPlainText().contains(qs("отправлен на сервер"))) << logIBs->toPlainText().toStdString();

@@ -10,9 +10,9 @@
 
 #include "app/mainform.h"
 #include "knowledge/ui/knowledgetab.h"
+#include "tests/support/screenshots.h"
 #include "views/basegraph.h"
 #include "views/ui/graphview.h"
-#include "tests/support/screenshots.h"
 
 namespace {
 

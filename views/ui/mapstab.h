@@ -3,8 +3,8 @@
 // map picture (Panel83), which shares the map's state and tile cache.
 #pragma once
 
-#include <QFrame>
 #include <QDialog>
+#include <QFrame>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
