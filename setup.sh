@@ -68,9 +68,12 @@ case "$mode" in
         ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" --timeout 900
         ;;
     sanitize)
-        # The fuzz target builds its own sanitized libFuzzer binary: not again here.
+        # The fuzz target builds its own sanitized libFuzzer binary: not again here.  The plain
+        # build compiles file by file (each file's includes stay honest); this one batches
+        # files per target, which halves its time.
         start=$SECONDS
-        build "$SRC/build-sanitize" -DNORVANE_SANITIZE=ON -DNORVANE_BUILD_BENCH=OFF
+        build "$SRC/build-sanitize" -DNORVANE_SANITIZE=ON -DNORVANE_BUILD_BENCH=OFF \
+            -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
         echo "== sanitized build took $((SECONDS - start)) s"
         echo "== running tests under AddressSanitizer and UndefinedBehaviorSanitizer"
         ctest --test-dir "$SRC/build-sanitize" --output-on-failure --parallel "$(nproc)" --timeout 900 \

@@ -8,11 +8,12 @@
 #include "common/guard.h"
 
 namespace app {
+
+QColor toColor(common::Rgb c) { return QColor(c.r, c.g, c.b); }
+
 namespace {
 
 constexpr int kOther = -1;
-
-QColor toColor(common::Rgb c) { return QColor(c.r, c.g, c.b); }
 
 QPixmap swatch(common::Rgb c)
 {

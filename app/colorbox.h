@@ -2,11 +2,14 @@
 // in the colour dialog.
 #pragma once
 
+#include <QColor>
 #include <QComboBox>
 
 #include "common/colours.h"
 
 namespace app {
+
+QColor toColor(common::Rgb c);
 
 class ColorBox : public QComboBox
 {

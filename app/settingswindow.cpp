@@ -32,8 +32,6 @@
 namespace app {
 namespace {
 
-QColor toColor(common::Rgb c) { return QColor(c.r, c.g, c.b); }
-
 void colourWidget(QWidget* w, const QColor& background, const QColor* text)
 {
     if (!w)

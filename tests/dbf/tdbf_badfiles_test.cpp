@@ -18,18 +18,18 @@ using testsupport::WorkDir;
 
 namespace {
 
-const QString kTable = QStringLiteral("t.dbf");
+const QString kBadTable = QStringLiteral("t.dbf");
 
 // A sound table of every field type with three records.
 QByteArray goodTable()
 {
     TDBF t;
-    createTable(t, kTable, everyTypeFields());
+    createTable(t, kBadTable, everyTypeFields());
     appendRow(t, {"один", "1", "1.5", "45393.5", "01.02.03", "yes"});
     appendRow(t, {"два", "-2", "", "", "", "no"});
     appendRow(t, {"три", "3", "3", "3", "31.12.99", ""});
     t.Close();
-    return fileBytes(kTable);
+    return fileBytes(kBadTable);
 }
 
 // What the fuzz target does with each input: read every field of every record
@@ -92,14 +92,14 @@ TEST(TdbfBadFiles, DamagedHeadersAreRefused)
         SCOPED_TRACE(c.what);
         QByteArray b = good;
         c.damage(b);
-        writeBytes(kTable, b);
+        writeBytes(kBadTable, b);
         TDBF t;
-        t.SetTableName(kTable);
+        t.SetTableName(kBadTable);
         EXPECT_EQ(errorOf([&] { t.Open(); }), c.message);
         EXPECT_FALSE(t.Active());
         EXPECT_EQ(t.FieldCount(), 0);
         EXPECT_EQ(t.RecordCount(), 0);
-        EXPECT_EQ(fileBytes(kTable), b);  // refused files are never written
+        EXPECT_EQ(fileBytes(kBadTable), b);  // refused files are never written
     }
 }
 
@@ -120,10 +120,10 @@ TEST(TdbfBadFiles, ToleratedOddities)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        writeBytes(kTable, c.bytes);
-        EXPECT_EQ(readEverything(kTable), QStringLiteral("<no error>"));
+        writeBytes(kBadTable, c.bytes);
+        EXPECT_EQ(readEverything(kBadTable), QStringLiteral("<no error>"));
         TDBF t;
-        t.SetTableName(kTable);
+        t.SetTableName(kBadTable);
         t.Open();
         EXPECT_EQ(t.RecordCount(), 3);
         t.Last();
@@ -161,10 +161,10 @@ TEST(TdbfBadFiles, HeaderLengthsOtherThan32nPlus1)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        writeBytes(kTable, c.bytes);
+        writeBytes(kBadTable, c.bytes);
         const int headerLength = u16At(c.bytes, 8);
         TDBF t;
-        t.SetTableName(kTable);
+        t.SetTableName(kBadTable);
         t.Open();
         EXPECT_EQ(t.FieldCount(), 6);
         EXPECT_EQ(t.HeaderLength(), headerLength);
@@ -183,7 +183,7 @@ TEST(TdbfBadFiles, HeaderLengthsOtherThan32nPlus1)
         appendRow(t, {"четыре", "4", "", "", "", ""});
         t.PackTable();
         EXPECT_EQ(t.RecordCount(), 3);
-        const QByteArray after = fileBytes(kTable);
+        const QByteArray after = fileBytes(kBadTable);
         EXPECT_EQ(after.left(headerLength).mid(32), c.bytes.left(headerLength).mid(32));
         EXPECT_EQ(after.size(), headerLength + 3 * t.RecordLength() + 1);
         EXPECT_EQ(after[headerLength], ' ');  // record 1 is live
@@ -219,9 +219,9 @@ TEST(TdbfBadFiles, TornTableOpensAndReportsTheMissingTail)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        writeBytes(kTable, c.bytes);
+        writeBytes(kBadTable, c.bytes);
         TDBF t;
-        t.SetTableName(kTable);
+        t.SetTableName(kBadTable);
         t.Open();
         EXPECT_EQ(t.RecordCount(), c.count);
 
@@ -257,13 +257,13 @@ TEST(TdbfBadFiles, TornTableOpensAndReportsTheMissingTail)
         EXPECT_FALSE(t.Modified());
         EXPECT_EQ(errorOf([&] { t.SetDeleted(true); }),
                   QStringLiteral("WriteRecord: Запись %1 не прочитана из файла, сохранить её нельзя").arg(c.count));
-        ASSERT_EQ(QFileInfo(kTable).size(), c.bytes.size());  // no record landed far past the end
+        ASSERT_EQ(QFileInfo(kBadTable).size(), c.bytes.size());  // no record landed far past the end
         EXPECT_EQ(errorOf([&] { t.Append(); }),
                   QStringLiteral("Append: Файл обрывается после записи %1 из %2, дописывать в него нельзя")
                       .arg(c.present)
                       .arg(c.count));
         EXPECT_EQ(errorOf([&] { t.PackTable(); }), missing);
-        EXPECT_EQ(fileBytes(kTable), c.bytes);
+        EXPECT_EQ(fileBytes(kBadTable), c.bytes);
 
         // The records that are there still change as usual.
         t.GoToRecord(c.present);
@@ -275,7 +275,7 @@ TEST(TdbfBadFiles, TornTableOpensAndReportsTheMissingTail)
 
         t.EmptyTable();
         EXPECT_EQ(t.RecordCount(), 0);
-        EXPECT_EQ(fileBytes(kTable).size(), t.HeaderLength() + 1);
+        EXPECT_EQ(fileBytes(kBadTable).size(), t.HeaderLength() + 1);
     }
 }
 
@@ -289,8 +289,8 @@ TEST(TdbfBadFiles, FuzzCorpusIsHandled)
     WorkDir wd;
     for (const QFileInfo& input : inputs) {
         SCOPED_TRACE(input.fileName().toStdString());
-        writeBytes(kTable, fileBytes(input.filePath()));
-        const QString error = readEverything(kTable);
+        writeBytes(kBadTable, fileBytes(input.filePath()));
+        const QString error = readEverything(kBadTable);
         // Inputs named ok_* are sound tables and must read without any error.
         if (input.fileName().startsWith(QLatin1String("ok_"))) {
             EXPECT_EQ(error, QStringLiteral("<no error>"));
@@ -303,11 +303,11 @@ TEST(TdbfFailures, FailedAppendLeavesTheTableAsItWas)
     WorkDir wd;
     goodTable();
     TDBF t;
-    t.SetTableName(kTable);
+    t.SetTableName(kBadTable);
     t.Open();
     t.Last();
     t.SetFieldData(1, QStringLiteral("pending"));
-    const qint64 size = fileBytes(kTable).size();
+    const qint64 size = fileBytes(kBadTable).size();
 
     // Let the file grow by half a record only.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -11,7 +11,7 @@ namespace {
 
 const QColor kBackground(16, 16, 16);
 const QColor kGrid(50, 50, 50);
-const QColor kLabel(192, 192, 192);  // silver
+const QColor kAxisLabel(192, 192, 192);  // silver
 const QColor kDate(128, 128, 128);
 const QColor kLine(255, 255, 0);
 
@@ -68,7 +68,7 @@ void paintDailyChart(const views::ChartData& d, QImage& chart, QImage& labels)
     {
         QPainter lp(&labels);
         lp.setFont(labelFont());
-        lp.setPen(kLabel);
+        lp.setPen(kAxisLabel);
         for (const views::ChartGridLine& line : d.lines)
             if (!line.label.isEmpty())
                 lp.drawText(QRect(10, line.y - 7, labelWidth - 12, 14), Qt::AlignLeft | Qt::AlignVCenter, line.label);
