@@ -26,6 +26,7 @@
 #include "common/dates.h"
 #include "common/errors.h"
 #include "common/guard.h"
+#include "knowledge/editsession.h"
 #include "knowledge/knowledgebase.h"
 #include "knowledge/ui/knowledgetab.h"
 #include "mining/miningcontroller.h"
@@ -46,6 +47,7 @@
 #include "views/towns.h"
 #include "views/ui/chartstab.h"
 #include "views/ui/graphview.h"
+#include "views/ui/mapmodels.h"
 #include "views/ui/mapstab.h"
 
 static void initResources() { Q_INIT_RESOURCE(norvane); }
@@ -189,6 +191,12 @@ void TMainForm::buildTabs()
         split->setStretchFactor(1, 2);
         sheet(3)->layout()->addWidget(split);
     }
+    // The chat's "Города" mode shows the town rooms, laid out for the grid's height each time.
+    m_chatTab->setTownRooms(m_mapsTab->chatTownsModel(), [rooms = m_mapsTab->chatTownsModel()](int panelHeight) {
+        rooms->ShowChatTowns(panelHeight);
+        const QVector<int>& widths = rooms->layout().widths;
+        return QList<int>(widths.begin(), widths.end());
+    });
     connect(m_chatTab, &net_ui::ChatTab::captionRequested, this, &QWidget::setWindowTitle);
     // F2: the node picture and grids over the chat tab's peer models.
     m_contactsTab = new net_ui::ContactsTab(*m_network, *m_chatTab->peerPages(), sheet(1));
@@ -205,6 +213,9 @@ void TMainForm::buildTabs()
         m_kb->tableChanged();
         m_dayStats->countInfoblock();
     }));
+    // Today's infoblocks count those saved in the editor as well as those received.
+    connect(&m_kb->editor(), &knowledge::EditSession::saved, this,
+            common::guarded([this] { m_dayStats->countInfoblock(); }));
     connect(&m_network->chat(), &net::ChatStore::chatLineStored, this,
             common::guarded([this] { m_dayStats->countChatLine(); }));
     // F5: mining, coins and transactions.
@@ -408,15 +419,7 @@ void TMainForm::declareStartup()
         m_network->chat().LoadChatLog();  // read again before the chat view is filled
         m_network->ring().RebuildVirtualPeers();
         // A town list that fails is reported; the map opens with what was read.
-        common::runGuarded([this] {
-            m_mapsTab->LoadTowns();
-            // The chat's "Города" mode lists the town rooms, the largest home towns.
-            QStringList rooms;
-            for (int code = 1; code <= views::kChatTownRoomCount; ++code)
-                if (const QString& name = m_towns->chatTownRoom(code).Name; !name.isEmpty())
-                    rooms << name;
-            m_chatTab->townsModel()->setTowns(rooms);
-        });
+        common::runGuarded([this] { m_mapsTab->LoadTowns(); });
         common::runGuarded([this] { m_mapsTab->loadMapPictures(); });
     });
     s.add(24, [this] { m_mining->layOutPictures(); });  // the hash pictures

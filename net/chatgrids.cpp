@@ -138,31 +138,4 @@ QVariant MiniblogModel::headerData(int section, Qt::Orientation orientation, int
     return {};
 }
 
-void TownListModel::setTowns(const QStringList& names)
-{
-    beginResetModel();
-    m_towns = names;
-    endResetModel();
-}
-
-int TownListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_towns.size()); }
-
-int TownListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 1; }
-
-QVariant TownListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_towns.size())
-        return {};
-    if (role == SelectedRowRole)
-        return false;
-    return role == Qt::DisplayRole ? QVariant(m_towns[index.row()]) : QVariant();
-}
-
-QVariant TownListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == 0)
-        return QStringLiteral("Город");
-    return {};
-}
-
 }  // namespace net

@@ -84,21 +84,4 @@ private:
     QVector<MiniblogEntry> m_entries;
 };
 
-// The towns of the "Города" mode, one name a row; empty until the towns are handed in.
-class TownListModel : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setTowns(const QStringList& names);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    QStringList m_towns;
-};
-
 }  // namespace net

@@ -24,11 +24,11 @@ qint64 toInteger(const QString& text, const QString& what, qint64 low, qint64 hi
 }
 
 // Fields 1..N of a chat line as GetField gives them, in one pass over the text;
-// a line over 255 characters raises common::RangeError.
+// a line over `limit` characters raises common::RangeError.
 template<int N>
-std::array<QString, N> lineFields(const QString& message)
+std::array<QString, N> lineFields(const QString& message, qsizetype limit = kLineLimit)
 {
-    if (message.size() > kLineLimit)
+    if (message.size() > limit)
         throw common::RangeError(QStringLiteral("строка длиннее 255 символов (%1)").arg(message.size()));
     std::array<QString, N> f;
     qsizetype start = 0;
@@ -100,7 +100,19 @@ QByteArray buildRelayedLine(const RelayedLine& line)
 
 ServentInputLine splitServentLine(const QString& message)
 {
-    const auto f = lineFields<7>(message);
+    // The fields in front of the text (six in the client form, four in the servent's)
+    // end within 255 characters; the text may take 255 more and its TAB.
+    const int headFields = !message.isEmpty() && message[0].isDigit() ? 4 : 6;
+    qsizetype textStart = 0;
+    for (int i = 0; i < headFields && message.size() > kLineLimit; ++i) {
+        const qsizetype tab = message.indexOf(kTab, textStart);
+        if (tab < 0 || tab >= kLineLimit)
+            throw common::RangeError(QStringLiteral("строка длиннее 255 символов (%1)").arg(message.size()));
+        textStart = tab + 1;
+    }
+    if (message.size() - textStart > kTextLimit + 1)
+        throw common::RangeError(QStringLiteral("текст длиннее 255 символов (%1)").arg(message.size() - textStart));
+    const auto f = lineFields<7>(message, textStart + kTextLimit + 1);
     ServentInputLine line;
     line.serventForm = !f[0].isEmpty() && f[0][0].isDigit();
     if (line.serventForm) {

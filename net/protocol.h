@@ -24,6 +24,11 @@ inline const QByteArray InfoblockOffer = QByteArrayLiteral("proverkaIB#");
 
 // The longest text the field extractor takes; longer chat lines are dropped.
 inline constexpr int kLineLimit = 255;
+// A servent reads more: a terminal's input box allows a text of 255 characters, and
+// the short fields in front of it come on top. The fields before the text stay within
+// kLineLimit and the text itself within 255 characters; the relayed line cuts the text
+// to what a terminal can split, so a long message arrives shortened instead of lost.
+inline constexpr int kTextLimit = 255;
 // Transfer headers are cut at "#" without the field extractor and may be longer.
 inline constexpr int kHeaderLimit = 2048;
 // The largest file or infoblock a transfer may announce.
@@ -90,7 +95,8 @@ struct ServentInputLine
     bool serventForm = false;
     QString type, channel, ttl, senderId, senderName, time, text;
 };
-// Splits a line; over 255 characters raises common::RangeError.
+// Splits a line; fields before the text over 255 characters, or a text over 255,
+// raise common::RangeError.
 ServentInputLine splitServentLine(const QString& line);
 
 // Decimal conversions of received fields: ConvertError for a non-number,

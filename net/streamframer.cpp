@@ -52,6 +52,7 @@ FramerGrammar FramerGrammar::servent()
     g.digitLedFields = 5;
     g.hexKeys = true;
     g.skipStrayBreaks = true;
+    g.longText = true;
     g.words = {{wire::AcceptInfoblock, 0},
                {wire::DeclineInfoblock, 0},
                {wire::LoadInfoblocks, 0},
@@ -126,6 +127,7 @@ StreamFramer::Scan StreamFramer::scan(QByteArrayView v, qsizetype& length, int& 
     // A chat line ends at its last TAB; a line of text without any TAB at its LF.
     const int fields = fieldsOf(v);
     int tabs = 0;
+    qsizetype textStart = 0;
     for (qsizetype i = 0; i < v.size(); ++i) {
         const char c = data[i];
         if (c == '\t') {
@@ -133,11 +135,15 @@ StreamFramer::Scan StreamFramer::scan(QByteArrayView v, qsizetype& length, int& 
                 length = i + 1;
                 return Scan::Complete;
             }
+            if (tabs == fields - 1)
+                textStart = i + 1;
         } else if (c == '\n' && tabs == 0) {
             length = i + 1;
             return Scan::Complete;
         }
     }
+    if (m_grammar.longText && tabs == fields - 1 && textStart <= kLineLimit)
+        return v.size() - textStart > kTextLimit + 1 ? Scan::Overlong : Scan::Incomplete;
     return v.size() > kLineLimit ? Scan::Overlong : Scan::Incomplete;
 }
 

@@ -48,6 +48,9 @@ struct FramerGrammar
         int argCount = 0;
     };
     QList<Word> words;
+    // The last field of a chat line may hold a text of kTextLimit characters beyond
+    // the kLineLimit that bounds the fields before it (a servent reading terminals).
+    bool longText = false;
 
     static FramerGrammar terminal();
     static FramerGrammar servent();

@@ -55,7 +55,6 @@ ChatTab::ChatTab(net::Network& network, QWidget* parent)
     m_view->setTonePlayer(&network.tones());
     m_channelModel = new net::ChannelGridModel(network.chat(), *m_view, this);
     m_miniblogModel = new net::MiniblogModel(this);
-    m_townsModel = new net::TownListModel(this);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("ChatSplitter"));
@@ -394,11 +393,32 @@ void ChatTab::showGrid(net::GridList list)
         m_grid->showList(m_miniblogModel, widths(net::MiniblogModel::kColumnWidths));
         break;
     case net::GridList::Towns:
-        m_grid->showList(m_townsModel, {300});
+        showTownRooms();
         break;
     case net::GridList::Unchanged:
         break;
     }
+}
+
+void ChatTab::setTownRooms(QAbstractItemModel* rooms, TownRoomLayout layOut)
+{
+    m_townRooms = rooms;
+    m_layOutTownRooms = std::move(layOut);
+    if (m_gridList == net::GridList::Towns)
+        showTownRooms();
+}
+
+void ChatTab::showTownRooms()
+{
+    if (!m_townRooms) {
+        m_grid->setModel(nullptr);  // no town list: an empty grid
+        return;
+    }
+    const QList<int> widths = m_layOutTownRooms ? m_layOutTownRooms(m_grid->height()) : QList<int>{};
+    m_grid->showList(m_townRooms, {});
+    for (int c = 0; c < widths.size(); ++c)
+        if (widths[c] > 0)
+            m_grid->setColumnWidth(c, widths[c]);
 }
 
 void ChatTab::refreshMiniblogs()

@@ -3,12 +3,15 @@
 // view and the input rules hold the state; this class lays them out and wires them.
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 #include <array>
 #include <memory>
 
 #include "net/chatinput.h"
 
+class QAbstractItemModel;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -24,7 +27,6 @@ class ChatView;
 class DiaryLink;
 class MiniblogModel;
 class Network;
-class TownListModel;
 struct ReceivedLine;
 }  // namespace net
 
@@ -56,8 +58,11 @@ public:
     net::ChatInput& input() { return *m_input; }
     net::ChannelGridModel* channelModel() const { return m_channelModel; }
     net::MiniblogModel* miniblogModel() const { return m_miniblogModel; }
-    // The towns of the "Города" mode; the towns tables fill it.
-    net::TownListModel* townsModel() const { return m_townsModel; }
+    // The room grid of the "Города" mode, and the step that lays the rooms out for
+    // the grid panel's height in pixels and gives the column widths (0: left as is).
+    using TownRoomLayout = std::function<QList<int>(int panelHeight)>;
+    void setTownRooms(QAbstractItemModel* rooms, TownRoomLayout layOut);
+    QAbstractItemModel* townRooms() const { return m_townRooms; }
 
     // The diary the miniblog and diary modes write to and list.
     void setDiaryLink(net::DiaryLink* diary) { m_diary = diary; }
@@ -114,6 +119,7 @@ private:
     void showHelp();
     void saveDiaryEntry(const QStringList& lines);
     void refreshMiniblogs();
+    void showTownRooms();
     void showGrid(net::GridList list);
     void placeMemoPanel(bool force = false);
     void setMemoPanelShown(bool shown);
@@ -123,7 +129,8 @@ private:
     std::unique_ptr<net::ChatInput> m_input;
     net::ChannelGridModel* m_channelModel = nullptr;
     net::MiniblogModel* m_miniblogModel = nullptr;
-    net::TownListModel* m_townsModel = nullptr;
+    QAbstractItemModel* m_townRooms = nullptr;
+    TownRoomLayout m_layOutTownRooms;
     net::DiaryLink* m_diary = nullptr;
     net::GridList m_gridList = net::GridList::Channels;
 

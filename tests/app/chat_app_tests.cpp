@@ -79,12 +79,32 @@ TEST_F(ChatAppTest, TheShippedTownListFillsTheRegistrationListsAndTheChatsTownRo
     TRegForm& reg = windows->regForm();
     EXPECT_EQ(reg.ListBox1->model()->rowCount(), 459);
     EXPECT_EQ(reg.ListBox2->model()->rowCount(), 8000);
-    const QAbstractItemModel* rooms = windows->main().chatTab()->townsModel();
-    ASSERT_EQ(rooms->rowCount(), 700);  // the largest home towns are the chat's rooms
+
+    // "Города" turns the channel grid into the town rooms: groups of code, town, posts, minutes.
+    TMainForm& f = windows->main();
+    f.show();
+    f.PageControl2->setCurrentIndex(3);
+    auto* towns = f.findChild<QToolButton*>(QStringLiteral("SpeedButtonTowns"));
+    auto* grid = f.findChild<QTableView*>(QStringLiteral("StringGrid8"));
+    ASSERT_NE(towns, nullptr);
+    ASSERT_NE(grid, nullptr);
+    QTest::mouseClick(towns, Qt::LeftButton);
+    const QAbstractItemModel* rooms = grid->model();
+    ASSERT_EQ(rooms, f.chatTab()->townRooms());
+    ASSERT_GE(rooms->columnCount(), 4);
+    EXPECT_EQ(rooms->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Код"));
+    EXPECT_EQ(rooms->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Город"));
+    EXPECT_EQ(rooms->index(0, 0).data().toString(), QStringLiteral("1"));  // code 1 in row 1
+    EXPECT_EQ(grid->columnWidth(1), 100);
     QStringList names;
     for (int r = 0; r < rooms->rowCount(); ++r)
-        names << rooms->index(r, 0).data().toString();
+        for (int c = 1; c < rooms->columnCount(); c += 4)
+            names << rooms->index(r, c).data().toString();
     EXPECT_TRUE(names.contains(QStringLiteral("Екатеринбург")));
+    // "Каналы" gives the channel list back.
+    QTest::mouseClick(f.findChild<QToolButton*>(QStringLiteral("SpeedButton54")), Qt::LeftButton);
+    EXPECT_EQ(grid->model(), f.chatTab()->channelModel());
+    EXPECT_TRUE(errors.isEmpty()) << reported().toStdString();
 }
 
 TEST_F(ChatAppTest, TheQuantumTickShowsHowManyQuantaAgoEachChannelSpoke)

@@ -9,6 +9,8 @@
 #include "app/mainform.h"
 #include "common/guard.h"
 #include "dbf/tdbf.h"
+#include "knowledge/editsession.h"
+#include "knowledge/knowledgebase.h"
 #include "net/network.h"
 #include "platform/runmarker.h"
 #include "tests/support/workdir.h"
@@ -100,7 +102,7 @@ TEST_F(MainFormChartsTest, MissingPersonalFolderIsReportedOnceAndStartGoesOn)
     EXPECT_TRUE(f->startup().completed().back() == 29);  // the steps after the loaders ran
 }
 
-TEST_F(MainFormChartsTest, ReceivedChatLinesAndInfoblocksCountIntoToday)
+TEST_F(MainFormChartsTest, ReceivedChatLinesAndReceivedOrSavedInfoblocksCountIntoToday)
 {
     auto f = make();
     const views::DayRecord before = f->dayStats().today();
@@ -108,5 +110,11 @@ TEST_F(MainFormChartsTest, ReceivedChatLinesAndInfoblocksCountIntoToday)
     f->network().framer().feed("infoblock#9#q1w2e3r4t5#4#0#1#1#nrv#Received#c#45393.5#45393.5#1#u#t#all#<p/>");
     EXPECT_EQ(f->dayStats().today().ChatMessages, before.ChatMessages + 2);
     EXPECT_EQ(f->dayStats().today().IBCounter, before.IBCounter + 1);
+    // One written here counts as well.
+    knowledge::EditSession& editor = f->knowledgeBase().editor();
+    knowledge::InfoblockProperties fields = editor.startNew();
+    fields.name = QStringLiteral("Own");
+    editor.save(QStringLiteral("<p>own</p>"), fields);
+    EXPECT_EQ(f->dayStats().today().IBCounter, before.IBCounter + 2);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }

@@ -155,6 +155,26 @@ TEST(StreamFramer, AServentTakesAnOverlongRunWithoutTabsForNoiseAndReadsTheNextL
     EXPECT_EQ(sink.events, (QStringList{m(QByteArray(300, 'z')), m(seven)}));
 }
 
+TEST(StreamFramer, AServentWaitsForALongTextButNotForALongHead)
+{
+    RecordingSink sink;
+    net::StreamFramer framer(sink, net::FramerGrammar::servent());
+    // A text of 255 characters after the six fields, in two reads.
+    const QByteArray line = "Mx\t3\t0\tID\tName\t 1.0\t" + QByteArray(255, 't') + '\t';
+    framer.feed(line.left(200));
+    framer.feed(line.mid(200));
+    EXPECT_EQ(sink.events, QStringList{m(line)});
+    // A text past 255 characters cannot complete: it is handed on as it stands.
+    sink.events.clear();
+    framer.feed("Mx\t3\t0\tID\tName\t 1.0\t" + QByteArray(300, 't'));
+    ASSERT_EQ(sink.events.size(), 1);
+    // So are fields in front of the text that run past 255 bytes.
+    framer.reset();
+    sink.events.clear();
+    framer.feed("Mx\t3\t0\tID\t" + QByteArray(300, 'n'));
+    EXPECT_EQ(sink.events.size(), 1);
+}
+
 TEST(StreamFramer, AResetOrAnAbandonedTransferForgetsWhatWasExpected)
 {
     RecordingSink sink;

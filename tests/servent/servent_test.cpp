@@ -123,6 +123,21 @@ TEST_F(ServentTest, ChatLinesReachEveryTerminalAsEightFieldLinesNumberedOneByOne
     EXPECT_GT(c->shown[0].number, last);
 }
 
+TEST_F(ServentTest, AMessageAsLongAsTheInputBoxAllowsArrivesCutToWhatATerminalSplits)
+{
+    auto a = terminal("AAAA00000001", "alice");
+    auto b = terminal("BBBB00000002", "boris");
+    // 255 characters of text put the whole line well past 255 bytes.
+    const QString text = qs("длинное сообщение ").repeated(15).left(255);
+    a->sender().SendChatMessage(text);
+    ASSERT_TRUE(b->waitShown(1)) << dump().toStdString();
+    ASSERT_TRUE(a->waitShown(1));
+    const QString got = b->shown[0].text;
+    EXPECT_GT(got.size(), 150);
+    EXPECT_TRUE(text.startsWith(got));
+    EXPECT_EQ(a->shown[0].text, got);  // the sender sees what the others got
+}
+
 TEST_F(ServentTest, GreetingsAndFarewellsShowWhoIsOnline)
 {
     auto a = terminal("AAAA00000001", "alice", 2);
