@@ -238,8 +238,9 @@ TEST_F(LoginTest, RegistrationWritesItsBlockSendsItsRequestAndFinishesWithTheSer
     const QByteArray request = cp(qPrintable(QStringLiteral("Mx\t20\t0\t%1\t%1\t").arg(node)))
         + common::toCp1251(common::timeStampText(clock.now()).left(20))
         + cp(qPrintable(QStringLiteral("\t#regstr Вася %1 %2 \t").arg(node, key)));
-    ASSERT_TRUE(servent.waitForBytes(request.size()));
-    EXPECT_EQ(servent.received(), request);
+    // The main window's own traffic (a cluster request on the base timer) may come first.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return servent.received().contains(request); }, 30000))
+        << servent.received().toStdString();
     ASSERT_TRUE(reg.Timer1->isActive());
     reg.Timer1Timer();
     EXPECT_EQ(reg.Button1->text(), qs("| Регистрация |"));
