@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStringListModel>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -55,6 +56,7 @@ ChatTab::ChatTab(net::Network& network, QWidget* parent)
     m_view->setTonePlayer(&network.tones());
     m_channelModel = new net::ChannelGridModel(network.chat(), *m_view, this);
     m_miniblogModel = new net::MiniblogModel(this);
+    m_townRooms = new QStringListModel(this);  // until the town list is handed in: no rooms
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("ChatSplitter"));
@@ -410,10 +412,6 @@ void ChatTab::setTownRooms(QAbstractItemModel* rooms, TownRoomLayout layOut)
 
 void ChatTab::showTownRooms()
 {
-    if (!m_townRooms) {
-        m_grid->setModel(nullptr);  // no town list: an empty grid
-        return;
-    }
     const QList<int> widths = m_layOutTownRooms ? m_layOutTownRooms(m_grid->height()) : QList<int>{};
     m_grid->showList(m_townRooms, {});
     for (int c = 0; c < widths.size(); ++c)

@@ -61,7 +61,7 @@ public:
     // The room grid of the "Города" mode, and the step that lays the rooms out for
     // the grid panel's height in pixels and gives the column widths (0: left as is).
     using TownRoomLayout = std::function<QList<int>(int panelHeight)>;
-    void setTownRooms(QAbstractItemModel* rooms, TownRoomLayout layOut);
+    void setTownRooms(QAbstractItemModel* rooms, TownRoomLayout layOut);  // rooms not null
     QAbstractItemModel* townRooms() const { return m_townRooms; }
 
     // The diary the miniblog and diary modes write to and list.
