@@ -20,17 +20,6 @@ using namespace knowledge;
 
 namespace {
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "knowledge_ui_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // A working folder with one infoblock of `megabytes` MB of ordinary article markup.
 struct BigDocument
 {
@@ -58,7 +47,6 @@ struct BigDocument
 // editor box and the viewer filled on the window's thread.
 void BM_OpenBigDocument(benchmark::State& state)
 {
-    application();
     BigDocument doc(static_cast<int>(state.range(0)));
     KnowledgeBase kb;
     knowledge_ui::DocumentPanel panel(kb);
@@ -78,7 +66,6 @@ BENCHMARK(BM_OpenBigDocument)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTi
 // The part the window's thread does: the editor box and the viewer take the cut document.
 void BM_ShowCutDocument(benchmark::State& state)
 {
-    application();
     BigDocument doc(static_cast<int>(state.range(0)));
     const common::DocumentPrefix prefix = common::readDocumentPrefix(QStringLiteral("base/p2p/big0000001.iba"));
     Document d{QStringLiteral("big0000001"),
@@ -111,7 +98,6 @@ BENCHMARK(BM_ReadDocumentPrefix)->Arg(40)->Unit(benchmark::kMillisecond);
 // The list view over nine tenths of a 100,000-record base, filled again when a section is selected.
 void BM_ListViewFill(benchmark::State& state)
 {
-    application();
     KnowledgeBase& kb = BenchBase::of(static_cast<int>(state.range(0))).kb;
     knowledge_ui::KnowledgeTab tab(kb);
     tab.resize(1300, 850);
@@ -126,3 +112,16 @@ void BM_ListViewFill(benchmark::State& state)
 BENCHMARK(BM_ListViewFill)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The application lives on main's stack: a function-static one would be destroyed after Qt's own
+// globals at exit, which crashed the program after its figures were printed.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

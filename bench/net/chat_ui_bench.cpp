@@ -31,17 +31,6 @@ public:
     }
 };
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "chat_ui_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // `count` relayed lines of various senders and lengths on `channel` (0: spread over all channels).
 QByteArray relayedLines(int count, int channel)
 {
@@ -60,7 +49,6 @@ QByteArray relayedLines(int count, int channel)
 
 void run(benchmark::State& state, int channel)
 {
-    application();
     QTemporaryDir dir;
     PacedSoundOutput sound;
     net::Identity identity;
@@ -89,3 +77,16 @@ BENCHMARK(BM_LinesOfTheCurrentChannel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinesOfAllChannels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The application lives on main's stack: a function-static one would be destroyed after Qt's own
+// globals at exit, which crashed the program after its figures were printed.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,6 @@
 // Takes the chat's screenshots: the program's windows in a prepared working folder, connected to the
 // scripted servent: the login window with its network turning, the chat tab in channel and dialogue
-// modes with lines of several senders, each peer page, the registration window and the settings.
+// modes with lines of several senders, its town rooms, each peer page, the registration window and the settings.
 //   net_screenshots WORKDIR PORT OUTDIR
 #include <QApplication>
 #include <QCheckBox>
@@ -77,6 +77,10 @@ int main(int argc, char** argv)
 
     chat->findChild<QToolButton*>(QStringLiteral("SpeedButton55"))->click();
     if (!save(&main, out, "chat-dialogues.png"))
+        return 1;
+    // "Города": the town rooms in place of the channel list.
+    chat->findChild<QToolButton*>(QStringLiteral("SpeedButtonTowns"))->click();
+    if (!save(&main, out, "chat-towns.png"))
         return 1;
     chat->findChild<QToolButton*>(QStringLiteral("SpeedButton54"))->click();
 
