@@ -48,6 +48,9 @@ ModeEffect ChatInput::setMode(ChatMode mode, bool logPlus)
         e.grid = GridList::Channels;
         break;
     case ChatMode::Towns:
+        // The rooms take the place of the channel list; the channel memos go.
+        e.memoPanel = false;
+        e.logBackground = common::Rgb{20, 40, 30};
         e.grid = GridList::Towns;
         break;
     }

@@ -352,6 +352,9 @@ TEST(ChatInputRules, ModesCounterEnterAndTheMiniblogWrap)
     EXPECT_TRUE(channels.sortChannels);
     EXPECT_EQ(channels.memoPanel, false);
     EXPECT_EQ(input.setMode(net::ChatMode::Dialogues, true).logBackground, (common::Rgb{30, 50, 60}));
+    const net::ModeEffect towns = input.setMode(net::ChatMode::Towns, true);
+    EXPECT_EQ(towns.logBackground, (common::Rgb{20, 40, 30}));
+    EXPECT_EQ(towns.memoPanel, false);
 
     const auto m = input.measure({QStringLiteral("abc"), QStringLiteral("de")}, 3);
     EXPECT_EQ(m.label, QStringLiteral("5/255"));
