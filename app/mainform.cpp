@@ -194,8 +194,7 @@ void TMainForm::buildTabs()
     // The chat's "Города" mode shows the town rooms, laid out for the grid's height each time.
     m_chatTab->setTownRooms(m_mapsTab->chatTownsModel(), [rooms = m_mapsTab->chatTownsModel()](int panelHeight) {
         rooms->ShowChatTowns(panelHeight);
-        const QVector<int>& widths = rooms->layout().widths;
-        return QList<int>(widths.begin(), widths.end());
+        return rooms->layout().widths;
     });
     connect(m_chatTab, &net_ui::ChatTab::captionRequested, this, &QWidget::setWindowTitle);
     // F2: the node picture and grids over the chat tab's peer models.

@@ -54,7 +54,8 @@ void ChannelGrid::showList(QAbstractItemModel* model, const QList<int>& widths)
     if (this->model() != model)
         setModel(model);
     for (int c = 0; c < widths.size(); ++c)
-        setColumnWidth(c, widths[c]);
+        if (widths[c] > 0)  // 0: the column keeps the width it has
+            setColumnWidth(c, widths[c]);
 }
 
 void ChannelGrid::setCursorRow(int row)

@@ -31,7 +31,7 @@ class ChannelGrid : public QTableView
 public:
     explicit ChannelGrid(QWidget* parent = nullptr);
 
-    // Shows a list with its column widths.
+    // Shows a list with its column widths (0: the column keeps its width).
     void showList(QAbstractItemModel* model, const QList<int>& widths);
     // Puts the grid's cursor on row `row` (1-based) without selecting a channel.
     void setCursorRow(int row);

@@ -412,11 +412,7 @@ void ChatTab::setTownRooms(QAbstractItemModel* rooms, TownRoomLayout layOut)
 
 void ChatTab::showTownRooms()
 {
-    const QList<int> widths = m_layOutTownRooms ? m_layOutTownRooms(m_grid->height()) : QList<int>{};
-    m_grid->showList(m_townRooms, {});
-    for (int c = 0; c < widths.size(); ++c)
-        if (widths[c] > 0)
-            m_grid->setColumnWidth(c, widths[c]);
+    m_grid->showList(m_townRooms, m_layOutTownRooms ? m_layOutTownRooms(m_grid->height()) : QList<int>{});
 }
 
 void ChatTab::refreshMiniblogs()
