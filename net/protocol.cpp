@@ -29,7 +29,7 @@ template<int N>
 std::array<QString, N> lineFields(const QString& message, qsizetype limit = kLineLimit)
 {
     if (message.size() > limit)
-        throw common::RangeError(QStringLiteral("строка длиннее 255 символов (%1)").arg(message.size()));
+        throw common::RangeError(QStringLiteral("строка длиннее %1 символов (%2)").arg(limit).arg(message.size()));
     std::array<QString, N> f;
     qsizetype start = 0;
     for (int i = 0; i < N && start < message.size(); ++i) {
