@@ -49,10 +49,19 @@ function(norvane_test name)
 endfunction()
 
 # norvane_bench(<name> SOURCES ... LIBS ...): a Google Benchmark binary (not run by ctest).
+# APP WIDGETS or APP GUI: the benchmark draws and gets the main with an application
+# object (bench/support); without APP it gets Google Benchmark's own main.
 function(norvane_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "APP" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE norvane_options benchmark::benchmark benchmark::benchmark_main ${ARG_LIBS})
+  if(ARG_APP STREQUAL "WIDGETS")
+    set(main norvane_bench_main_widgets)
+  elseif(ARG_APP STREQUAL "GUI")
+    set(main norvane_bench_main_gui)
+  else()
+    set(main benchmark::benchmark_main)
+  endif()
+  target_link_libraries(${name} PRIVATE norvane_options benchmark::benchmark ${main} ${ARG_LIBS})
 endfunction()
 
 # norvane_collect_links(<target> <out-var>): every library a target reaches

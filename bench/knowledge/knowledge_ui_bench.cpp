@@ -112,16 +112,3 @@ void BM_ListViewFill(benchmark::State& state)
 BENCHMARK(BM_ListViewFill)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The application lives on main's stack: a function-static one would be destroyed after Qt's own
-// globals at exit, which crashed the program after its figures were printed.
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 
 #include "common/paths.h"
@@ -18,16 +17,8 @@ namespace {
 constexpr QSize kScreen{1920, 1080};
 constexpr QSize kPanel{1500, 950};
 
-QGuiApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "maps_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication a(argc, argv);
-    QDir::setCurrent(QStringLiteral(NORVANE_BINARY_DIR "/skeleton"));
-    return a;
-}
+// The benchmarks read the map pack that the build lays out.
+void enterSkeleton() { QDir::setCurrent(QStringLiteral(NORVANE_BINARY_DIR "/skeleton")); }
 
 void loadWindow(views::MapView& v, views_map::TileStore& store)
 {
@@ -41,7 +32,7 @@ void loadWindow(views::MapView& v, views_map::TileStore& store)
 // Composing the whole window from tiles already in the cache (goal: well under 100 ms).
 void BM_ComposeWindowWarm(benchmark::State& state)
 {
-    app();
+    enterSkeleton();
     views::MapView v;
     v.setupViewport(kScreen);
     v.chooseLevel(views::kWorldMap, 3, kPanel);
@@ -61,7 +52,7 @@ BENCHMARK(BM_ComposeWindowWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // A level change with nothing cached: the window's JPEG tiles decoded and composed (goal: under 500 ms).
 void BM_LevelChangeColdCache(benchmark::State& state)
 {
-    app();
+    enterSkeleton();
     for (auto _ : state) {
         views::MapView v;
         v.setupViewport(kScreen);
@@ -78,7 +69,7 @@ BENCHMARK(BM_LevelChangeColdCache)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond
 // The overlay of all 8450 towns: positions, markers and labels with their test.
 void BM_TownOverlay(benchmark::State& state)
 {
-    app();
+    enterSkeleton();
     views::WorldTowns towns;
     towns.LoadTowns(QStringLiteral(NORVANE_SOURCE_DIR "/skeleton/maps/towns.csv"));
     views::TownLinks links;

@@ -1,6 +1,6 @@
 // What a received chat line costs the window: framed, dispatched, stored and drawn in the chat tab's
 // feed (lines of the current channel) or only counted and written to the memos (other channels).
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
@@ -77,16 +77,3 @@ BENCHMARK(BM_LinesOfTheCurrentChannel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinesOfAllChannels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The application lives on main's stack: a function-static one would be destroyed after Qt's own
-// globals at exit, which crashed the program after its figures were printed.
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

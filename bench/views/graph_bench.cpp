@@ -1,6 +1,5 @@
 // How long the pictures of the base graph and the node pyramid take: the graph is redrawn on
 // every other mouse move while dragging and on every 10 ms zoom step, the pyramid on every resize.
-#include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
@@ -12,21 +11,9 @@
 
 namespace {
 
-// Text needs a Gui application; offscreen keeps the benchmark headless.
-QGuiApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "graph_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
-}
-
 // One redraw of the surface as the view makes it: positions, grid, nodes and names.
 void BM_GraphRedraw(benchmark::State& state)
 {
-    application();
     const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     QRandomGenerator random(1);
     views::BaseGraph graph;
@@ -61,7 +48,6 @@ BENCHMARK(BM_GraphClickTest);
 // The pyramid for the contacts tab's usual picture and for a large one.
 void BM_DrawPyramid(benchmark::State& state)
 {
-    application();
     QRandomGenerator random(1);
     views::NodePyramid pyramid;
     pyramid.BuildPyramid(random);

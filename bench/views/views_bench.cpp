@@ -1,7 +1,6 @@
 // How long a day table of ten years (3,650 days) takes to load, and the chart and the
 // time scale to be computed and painted at a usual window size.
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -113,14 +112,3 @@ void BM_LoadAndDraw(benchmark::State& state)
 BENCHMARK(BM_LoadAndDraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// Text needs fonts, which need a GUI application (offscreen is enough).
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
