@@ -161,6 +161,51 @@ void HtmlViewer::setHtmlText(const QString& html)
     document()->setBaseUrl(QUrl::fromLocalFile(baseFolder() + QLatin1Char('/')));
     setHtml(html);
     verticalScrollBar()->setValue(0);
+    applyHighlight();
+}
+
+void HtmlViewer::setHighlight(const QRegularExpression& pattern)
+{
+    m_highlight = pattern;
+    applyHighlight();
+}
+
+void HtmlViewer::applyHighlight()
+{
+    QList<QTextEdit::ExtraSelection> marks;
+    if (m_highlight.isValid() && !m_highlight.pattern().isEmpty()) {
+        QTextCharFormat mark;
+        mark.setBackground(QColor(255, 225, 64));
+        mark.setForeground(QColor(Qt::black));
+        // Block by block, tables and lists included; a match never spans two paragraphs.
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+            QRegularExpressionMatchIterator it = m_highlight.globalMatch(b.text());
+            while (it.hasNext()) {
+                const QRegularExpressionMatch m = it.next();
+                if (m.capturedLength() == 0)
+                    continue;
+                QTextCursor c(document());
+                c.setPosition(b.position() + static_cast<int>(m.capturedStart()));
+                c.setPosition(b.position() + static_cast<int>(m.capturedEnd()), QTextCursor::KeepAnchor);
+                marks.append(QTextEdit::ExtraSelection{c, mark});
+            }
+        }
+    }
+    setExtraSelections(marks);
+    if (!marks.isEmpty()) {
+        QTextCursor first = marks.first().cursor;
+        first.clearSelection();
+        setTextCursor(first);
+        ensureCursorVisible();
+    }
+}
+
+QStringList HtmlViewer::highlighted() const
+{
+    QStringList out;
+    for (const QTextEdit::ExtraSelection& s : extraSelections())
+        out << s.cursor.selectedText();
+    return out;
 }
 
 QVariant HtmlViewer::loadResource(int type, const QUrl& name)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextBrowser>
 
@@ -48,6 +49,12 @@ public:
     void setNote(const QString& note);
     QString note() const;
 
+    // Marks every match of the pattern in this and every later document and scrolls to the
+    // first; an invalid or empty pattern marks nothing.
+    void setHighlight(const QRegularExpression& pattern);
+    // The texts marked now, in document order.
+    QStringList highlighted() const;
+
 signals:
     // A link was clicked. Leaving `handled` false lets the viewer follow a link
     // to a local HTML file itself; anything else is left to the owner.
@@ -63,6 +70,7 @@ private:
     void onAnchorClicked(const QUrl& url);
     void setHtmlText(const QString& html);
     void placeNote();
+    void applyHighlight();
     // Relative references resolve against the document's folder, else the working folder.
     QString baseFolder() const;
     // The file a reference names, when it is inside the working folder; else empty.
@@ -74,6 +82,7 @@ private:
     QString m_html;
     QString m_hoverLink;
     QLabel* m_note = nullptr;
+    QRegularExpression m_highlight;
 };
 
 }  // namespace html_viewer

@@ -38,6 +38,23 @@ void InfoblockListModel::setRows(std::vector<ListRow> rows)
     endResetModel();
 }
 
+void InfoblockListModel::setSearching(bool searching)
+{
+    if (searching == m_searching)
+        return;
+    m_searching = searching;
+    emit headerDataChanged(Qt::Horizontal, kColumns - 1, kColumns - 1);
+}
+
+// The fragment as shown: the match marks dropped.
+static QString plainFragment(const QString& fragment)
+{
+    QString out = fragment;
+    out.remove(QChar(2));
+    out.remove(QChar(3));
+    return out;
+}
+
 void InfoblockListModel::setNewRow(bool shown)
 {
     if (shown == m_newRow)
@@ -136,6 +153,9 @@ QVariant InfoblockListModel::data(const QModelIndex& index, int role) const
     case InibRole:
         return r->inib;
     case Qt::ToolTipRole:
+        if (m_searching && !r->fragment.isEmpty()
+            && (m_compact || index.column() == 0 || index.column() == kColumns - 1))
+            return QString(r->name + QLatin1Char('\n') + plainFragment(r->fragment));
         return m_compact || index.column() == 0 ? QVariant(r->name) : QVariant();
     case Qt::DisplayRole:
         break;
@@ -157,6 +177,8 @@ QVariant InfoblockListModel::data(const QModelIndex& index, int role) const
         return r->id;
     case 5:
         return r->recNo;
+    case kColumns - 1:
+        return m_searching ? QVariant(plainFragment(r->fragment)) : QVariant();
     default:
         return {};
     }
@@ -177,6 +199,8 @@ QVariant InfoblockListModel::headerData(int section, Qt::Orientation orientation
         QStringLiteral("N"),
         QStringLiteral("Размер"),
     };
+    if (m_searching && section == kColumns - 1)
+        return QStringLiteral("Найдено");
     return section >= 0 && section < kColumns ? QVariant(headers[section]) : QVariant();
 }
 

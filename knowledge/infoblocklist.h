@@ -32,6 +32,10 @@ public:
     // the next; there are at least six columns.
     void setCompact(bool compact, int rowsPerColumn);
 
+    // Search results: the last column shows each hit's fragment under "Найдено".
+    void setSearching(bool searching);
+    bool isSearching() const { return m_searching; }
+
     // A blank row below the records for the infoblock being created (normal view only); it
     // names no record.
     void setNewRow(bool shown);
@@ -56,6 +60,7 @@ private:
     std::vector<ListRow> m_rows;
     bool m_compact = false;
     bool m_newRow = false;
+    bool m_searching = false;
     int m_compactRows = 2;
     QChar m_dateSeparator;
 };

@@ -47,6 +47,7 @@ struct ListRow
     QString updated;  // DateTimeUpd as stored
     QString id;
     int recNo = 0;
+    QString fragment;  // a search hit's words around the match, the match between \x02 and \x03
     bool operator==(const ListRow&) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/texts.h"
 #include "knowledge/editsession.h"
+#include "knowledge/searchtext.h"
 
 namespace knowledge {
 
@@ -12,9 +13,22 @@ KnowledgeBase::KnowledgeBase(const common::Clock& clock, QObject* parent)
     : QObject(parent),
       m_clock(clock),
       m_random(static_cast<quint32>(clock.now().toMSecsSinceEpoch() ^ QRandomGenerator::system()->generate())),
-      m_editor(std::make_unique<EditSession>(*this))
+      m_editor(std::make_unique<EditSession>(*this)),
+      m_search(std::make_unique<KnowledgeSearch>())
 {
     connect(&m_loader, &DocumentLoader::loaded, this, common::guarded(this, &KnowledgeBase::documentLoaded));
+    // The index follows every change of the infoblocks and of the section names.
+    connect(m_editor.get(), &EditSession::saved, this, common::guarded(this, &KnowledgeBase::updateSearchIndex));
+    connect(&m_catalogue, &EchoCatalogue::changed, this, common::guarded(this, &KnowledgeBase::updateSearchIndex));
+    connect(m_search.get(), &KnowledgeSearch::indexed, this, common::guarded([this] {
+                if (isSearching())
+                    showSearchResults();
+            }));
+    // A failing index is told in the search status and the tab's log, not in a box.
+    connect(m_search.get(), &KnowledgeSearch::failed, this, common::guarded([this] {
+                if (isSearching())
+                    showSearchResults();
+            }));
 }
 
 KnowledgeBase::~KnowledgeBase() = default;
@@ -28,12 +42,20 @@ CatalogueLoad KnowledgeBase::loadCatalogue() { return m_catalogue.load(catalogue
 
 // ---------------------------------------------------------------- table and list
 
-void KnowledgeBase::openTable() { m_table.openOrCreate(); }
+void KnowledgeBase::openTable()
+{
+    m_table.openOrCreate();
+    updateSearchIndex();
+}
 
 void KnowledgeBase::closeTable() { m_table.close(); }
 
 void KnowledgeBase::fillList()
 {
+    if (isSearching()) {
+        showSearchResults();
+        return;
+    }
     if (m_table.recordCount() <= 0)
         return;
     if (m_address.mid(kAddressScheme.size()).isEmpty()) {
@@ -47,18 +69,112 @@ void KnowledgeBase::fillList()
         throw dbf::ED(fill.error);
 }
 
-void KnowledgeBase::tableChanged() { fillList(); }
+void KnowledgeBase::tableChanged()
+{
+    updateSearchIndex();
+    fillList();
+}
 
 void KnowledgeBase::deleteRecord(int recNo)
 {
     m_table.markDeleted(recNo);
+    updateSearchIndex();
     fillList();
 }
 
 void KnowledgeBase::packTable()
 {
     m_table.pack();
+    updateSearchIndex();
     fillList();
+}
+
+// ---------------------------------------------------------------- search
+
+void KnowledgeBase::updateSearchIndex()
+{
+    if (!m_table.isOpen())
+        return;
+    // Names the catalogue gives a section path, for the section and its parents.
+    QHash<QString, QString> sectionNames;
+    for (const EchoRecord& r : m_catalogue.entries())
+        if (!r.l1.isEmpty() && !r.displayName.isEmpty())
+            sectionNames.insert(r.sectionPath(), r.displayName);
+    std::vector<SearchSource> sources;
+    sources.reserve(static_cast<size_t>(std::max(0, m_table.recordCount())));
+    const dbf::TDBF& t = m_table.dbf();
+    try {
+        m_table.dbf().ScanRecords([&](int recNo, const char* rec) {
+            if (dbf::TDBF::IsDeletedRecord(rec))
+                return;
+            SearchSource s;
+            s.row = ListRow{t.FieldData(rec, fName),        t.FieldData(rec, fINIB), t.FieldData(rec, fDateTimeCr),
+                            t.FieldData(rec, fDateTimeUpd), t.FieldData(rec, fID),   recNo};
+            s.tags = t.FieldData(rec, fTags);
+            s.updated = s.row.updated;
+            s.section = t.FieldData(rec, fDir);
+            for (QString path = s.section; !path.isEmpty();) {
+                const auto name = sectionNames.constFind(path);
+                if (name != sectionNames.constEnd())
+                    s.section += QLatin1Char(' ') + *name;
+                const qsizetype dot = path.indexOf(QLatin1Char('.'));
+                path = dot < 0 ? QString() : path.mid(dot + 1);
+            }
+            sources.push_back(std::move(s));
+        });
+    } catch (const dbf::ED&) {
+        // A torn table: the records before the fault are searched; the list reports the fault.
+    }
+    m_search->sync(std::move(sources));
+}
+
+void KnowledgeBase::search(const QString& query)
+{
+    m_searchQuery = query.trimmed();
+    m_searchTerms = knowledge::searchTerms(m_searchQuery);
+    if (m_searchTerms.isEmpty()) {
+        endSearch();
+        return;
+    }
+    showSearchResults();
+}
+
+void KnowledgeBase::showSearchResults()
+{
+    SearchResult found = m_search->find(m_searchQuery);
+    const int n = static_cast<int>(found.rows.size());
+    m_list.setSearching(true);
+    m_list.setRows(std::move(found.rows));
+    if (!found.error.isEmpty())
+        m_searchStatus = QStringLiteral("Поиск: ") + found.error;
+    else
+        m_searchStatus = QStringLiteral("Найдено: %1%2")
+                             .arg(n)
+                             .arg(m_search->busy() ? QStringLiteral(" (индекс строится)") : QString());
+    emit searchChanged();
+}
+
+void KnowledgeBase::endSearch()
+{
+    if (leaveSearch())
+        fillList();
+}
+
+bool KnowledgeBase::leaveSearch()
+{
+    const bool was = isSearching() || m_list.isSearching();
+    m_searchQuery.clear();
+    m_searchTerms.clear();
+    m_searchStatus.clear();
+    // A search typed into the address bar gives the address back to the section.
+    if (m_address.startsWith(QLatin1Char('?')))
+        setAddress(sectionAddress(m_sectionPath));
+    if (!was)
+        return false;
+    m_list.setSearching(false);
+    m_list.setRows({});
+    emit searchChanged();
+    return true;
 }
 
 void KnowledgeBase::setCompactView(bool compact, int rowsPerColumn)
@@ -71,6 +187,7 @@ void KnowledgeBase::setCompactView(bool compact, int rowsPerColumn)
 
 void KnowledgeBase::selectSection(const QString& path)
 {
+    leaveSearch();
     m_sectionPath = common::bounded(path, kSectionPathCapacity);
     m_levels = splitSection(m_sectionPath);
     setAddress(sectionAddress(m_sectionPath));
@@ -79,6 +196,7 @@ void KnowledgeBase::selectSection(const QString& path)
 
 void KnowledgeBase::selectCategory(const QString& code)
 {
+    leaveSearch();
     // The category is a section of the catalogue: "it" stands for it.nrv.
     m_sectionPath = common::bounded(code == kRootSection ? code : code + QStringLiteral(".nrv"), kSectionPathCapacity);
     m_levels = splitSection(m_sectionPath);
@@ -121,6 +239,10 @@ bool KnowledgeBase::openRecorded(const QString& inib)
 
 void KnowledgeBase::openAddress()
 {
+    if (m_address.startsWith(QLatin1Char('?'))) {
+        search(m_address.mid(1));
+        return;
+    }
     openRecorded(inibOfAddress(m_address));
     emit propertiesRequested();
 }

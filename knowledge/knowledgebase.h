@@ -14,6 +14,7 @@
 #include "knowledge/infoblocktable.h"
 #include "knowledge/journal.h"
 #include "knowledge/journalmodel.h"
+#include "knowledge/knowledgesearch.h"
 #include "knowledge/ratingmodel.h"
 #include "knowledge/sections.h"
 
@@ -38,6 +39,7 @@ public:
     QRandomGenerator& random() { return m_random; }
     // Creating, editing, saving and publishing infoblocks.
     EditSession& editor() { return *m_editor; }
+    KnowledgeSearch& searchIndex() { return *m_search; }
     const common::Clock& clock() const { return m_clock; }
 
     // ---- the catalogue
@@ -68,6 +70,22 @@ public:
     bool compactView() const { return m_list.isCompact(); }
     // Switches the list between its normal and its compact view and fills it again.
     void setCompactView(bool compact, int rowsPerColumn);
+
+    // ---- search
+
+    // Lists the infoblocks that hold every word of the query, best first, in place of the
+    // section's; a query without words ends the search. Infoblocks saved, received or
+    // deleted later show in the results as the index takes them in.
+    void search(const QString& query);
+    // Back to the selected section's list.
+    void endSearch();
+    bool isSearching() const { return !m_searchTerms.isEmpty(); }
+    QString searchQuery() const { return m_searchQuery; }
+    const QStringList& searchTerms() const { return m_searchTerms; }
+    // "Найдено: N", or why the index could not answer; empty when not searching.
+    QString searchStatus() const { return m_searchStatus; }
+    // Hands the live infoblocks to the search index, which takes in what changed.
+    void updateSearchIndex();
 
     // ---- the selected section and the address
 
@@ -102,7 +120,8 @@ public:
     // opens its address. A row without an identifier opens nothing. Throws dbf::ED.
     void openListed(const ListRow& row);
     // Opens the infoblock the address names: when its file exists, a journal entry and the
-    // document; then the properties of the current record.
+    // document; then the properties of the current record. An address beginning with "?"
+    // searches for what follows.
     void openAddress();
     // A link in a document: an identifier or an "htap://" address. "#..." stays in the
     // document and an identifier without a file opens nothing (both false); otherwise its
@@ -121,12 +140,17 @@ signals:
     void documentArrived(const knowledge::Document& document);
     // JournalPos (1..50) after the journal moved or gained an entry.
     void journalMoved(int position);
+    // A search began, ended or has new results.
+    void searchChanged();
 
 private:
     // A journal entry and the document, when the identifier's file exists.
     bool openRecorded(const QString& inib);
     void showJournalRow(const QString& inib);
     void documentLoaded(const Document& document);
+    void showSearchResults();
+    // Clears the search and its results; true when there was one.
+    bool leaveSearch();
 
     const common::Clock& m_clock;
     InfoblockTable m_table;
@@ -145,6 +169,10 @@ private:
     QString m_openedInib;
     int m_textLength = 0;
     std::unique_ptr<EditSession> m_editor;
+    std::unique_ptr<KnowledgeSearch> m_search;
+    QString m_searchQuery;
+    QStringList m_searchTerms;
+    QString m_searchStatus;
 };
 
 }  // namespace knowledge

@@ -4,8 +4,10 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -14,8 +16,10 @@
 
 #include "common/errors.h"
 #include "common/guard.h"
+#include "html_viewer/htmlviewer.h"
 #include "knowledge/editsession.h"
 #include "knowledge/knowledgebase.h"
+#include "knowledge/searchtext.h"
 #include "knowledge/ui/cataloguepanel.h"
 #include "knowledge/ui/documentpanel.h"
 #include "knowledge/ui/editsel.h"
@@ -31,6 +35,9 @@ namespace {
 constexpr int kCatalogueExtent = 540;
 constexpr int kListWidth = 540;
 constexpr int kListHeight = 300;
+// The search field's width, and the pause in typing after which it searches.
+constexpr int kSearchWidth = 150;
+constexpr int kSearchPauseMs = 350;
 
 // The request for the infoblocks the servent holds.
 const QByteArray kLoadRequest = QByteArrayLiteral("LoadIB");
@@ -79,6 +86,15 @@ KnowledgeTab::KnowledgeTab(knowledge::KnowledgeBase& kb, QWidget* parent) : QWid
             common::guarded(m_document, &DocumentPanel::showDocument));
     connect(&m_kb, &knowledge::KnowledgeBase::propertiesRequested, m_document,
             common::guarded(m_document, &DocumentPanel::showProperties));
+    connect(&m_kb, &knowledge::KnowledgeBase::searchChanged, this, common::guarded(this, &KnowledgeTab::showSearch));
+    connect(&m_kb.searchIndex(), &knowledge::KnowledgeSearch::failed, this,
+            common::guarded([this](const QString& why) { logLine(QStringLiteral("Поиск: ") + why); }));
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_searchEdit->setFocus(Qt::ShortcutFocusReason);
+        m_searchEdit->selectAll();
+    });
 
     // Editing: the session holds the state, the panels show it.
     knowledge::EditSession& session = m_kb.editor();
@@ -163,11 +179,65 @@ QLayout* KnowledgeTab::buildAddressBar()
     bar->addWidget(forward);
     bar->addWidget(new QLabel(QStringLiteral("Адрес:")));
     bar->addWidget(m_url, 1);
+    bar->addWidget(buildSearchField());
+    bar->addWidget(m_searchStatus);
     bar->addWidget(load);
     bar->addWidget(m_dayNightButton);
     for (QToolButton* b : {m_listButton, m_toolsButton, m_arrangeButton, m_frameButton, m_saveButton})
         bar->addWidget(b);
     return bar;
+}
+
+QLineEdit* KnowledgeTab::buildSearchField()
+{
+    m_searchEdit = new QLineEdit;
+    m_searchEdit->setObjectName(QStringLiteral("SearchIB"));
+    m_searchEdit->setPlaceholderText(QStringLiteral("Поиск (Ctrl+F)"));
+    m_searchEdit->setToolTip(QStringLiteral("Поиск по названиям, меткам, разделам и тексту инфоблоков.\n"
+                                            "Enter ищет; Esc возвращает к списку раздела.\n"
+                                            "В строке адреса: ? и слова для поиска"));
+    m_searchEdit->setClearButtonEnabled(true);
+    m_searchEdit->setFixedWidth(kSearchWidth);
+    m_searchEdit->installEventFilter(this);
+    m_searchStatus = new QLabel;
+    m_searchStatus->setObjectName(QStringLiteral("SearchStatus"));
+    m_searchStatus->hide();
+    // Typing searches after a pause; Enter at once.
+    m_searchPause = new QTimer(this);
+    m_searchPause->setSingleShot(true);
+    m_searchPause->setInterval(kSearchPauseMs);
+    connect(m_searchPause, &QTimer::timeout, this, common::guarded(this, &KnowledgeTab::searchTyped));
+    connect(m_searchEdit, &QLineEdit::textEdited, m_searchPause, qOverload<>(&QTimer::start));
+    connect(m_searchEdit, &QLineEdit::returnPressed, this, common::guarded(this, &KnowledgeTab::searchTyped));
+    // The clear button ends the search as Esc does.
+    connect(m_searchEdit, &QLineEdit::textChanged, this, common::guarded([this](const QString& text) {
+                if (text.isEmpty() && m_kb.isSearching())
+                    searchTyped();
+            }));
+    return m_searchEdit;
+}
+
+void KnowledgeTab::searchTyped()
+{
+    m_searchPause->stop();
+    const QString query = m_searchEdit->text();
+    if (knowledge::searchTerms(query).isEmpty())
+        m_kb.endSearch();
+    else if (query.trimmed() != m_kb.searchQuery())
+        m_kb.search(query);
+}
+
+void KnowledgeTab::showSearch()
+{
+    const bool on = m_kb.isSearching();
+    // A search typed into the address bar shows in the field too.
+    if (on && knowledge::searchTerms(m_searchEdit->text()) != m_kb.searchTerms())
+        m_searchEdit->setText(m_kb.searchQuery());
+    m_searchStatus->setText(m_kb.searchStatus());
+    m_searchStatus->setVisible(on);
+    m_document->viewer()->setHighlight(on ? knowledge::matchPattern(m_kb.searchTerms()) : QRegularExpression());
+    if (on)
+        m_listPanel->selectIndex({});
 }
 
 // ---------------------------------------------------------------- start-up steps
@@ -405,6 +475,12 @@ void KnowledgeTab::applyToolsHidden()
 
 bool KnowledgeTab::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_searchEdit && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        m_searchEdit->clear();
+        common::runGuarded([this] { searchTyped(); });
+        return true;
+    }
     if (watched == m_url && event->type() == QEvent::FocusIn)
         common::runGuarded([this] { openAddress(); });
     return QWidget::eventFilter(watched, event);

@@ -7,7 +7,9 @@
 #include <functional>
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
+class QTimer;
 class QModelIndex;
 class QPlainTextEdit;
 class QSplitter;
@@ -87,6 +89,11 @@ protected:
 
 private:
     QLayout* buildAddressBar();
+    QLineEdit* buildSearchField();
+    // The search field's text is searched for; no words end the search.
+    void searchTyped();
+    // The search state: the field, the status, the marks in the document.
+    void showSearch();
     void listCellClicked(const QModelIndex& index);
     void newInfoblock();
     void editSelected();
@@ -109,6 +116,9 @@ private:
     ListPanel* m_listPanel = nullptr;
     DocumentPanel* m_document = nullptr;
     QLineEdit* m_url = nullptr;
+    QLineEdit* m_searchEdit = nullptr;  // SearchIB
+    QLabel* m_searchStatus = nullptr;
+    QTimer* m_searchPause = nullptr;
     QSplitter* m_mainSplitter = nullptr;
     QSplitter* m_rightSplitter = nullptr;
     QToolButton* m_listButton = nullptr;  // SpeedButton13

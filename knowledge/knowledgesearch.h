@@ -1,0 +1,92 @@
+// Search over the knowledge base: keeps the index in step with the infoblocks off the
+// window's thread and answers queries from it on the window's thread.
+#pragma once
+
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "knowledge/infoblocktable.h"
+#include "knowledge/searchindex.h"
+
+namespace knowledge {
+
+// A live infoblock as the index is to know it.
+struct SearchSource
+{
+    ListRow row;
+    QString tags;
+    QString section;  // the section path and the names the catalogue gives it and its parents
+    QString updated;  // DateTimeUpd as stored
+};
+
+struct SearchResult
+{
+    std::vector<ListRow> rows;  // best first, each with its fragment
+    QString error;  // why the index could not answer
+};
+
+class KnowledgeSearch : public QObject
+{
+    Q_OBJECT
+public:
+    // Bytes of an infoblock's file the index reads; the rest of a longer file is not searched.
+    static constexpr qint64 kIndexedBytes = 1 << 20;
+    static constexpr int kDefaultLimit = 200;
+
+    explicit KnowledgeSearch(QString indexPath = SearchIndex::defaultPath(), QObject* parent = nullptr);
+    ~KnowledgeSearch() override;
+
+    // The live infoblocks, handed over whenever they may have changed. The index reads again
+    // the files of those that changed since it last saw them and drops those that are gone;
+    // indexed() follows. Results name only the infoblocks of the last hand-over, at once.
+    void sync(std::vector<SearchSource> sources);
+    // Builds the index anew from the last hand-over.
+    void rebuild();
+    // Infoblocks holding every word of the query, best first.
+    SearchResult find(const QString& query, int limit = kDefaultLimit);
+    // The index is catching up with a hand-over.
+    bool busy() const { return m_busy; }
+    // Why the index cannot be used, empty while it can.
+    QString problem() const { return m_problem; }
+
+signals:
+    // The index holds what the last hand-over named.
+    void indexed();
+    // The index could not be opened or written; the text says why.
+    void failed(const QString& why);
+
+private:
+    struct Job
+    {
+        std::vector<SearchSource> sources;
+        bool rebuild = false;
+    };
+    void handOver(std::vector<SearchSource> sources, bool rebuild);
+    void drain();  // on the index thread
+    bool runJob(const Job& job);  // on the index thread; false when a newer job cut it short
+    void finished(const QString& problem);  // on the window's thread
+
+    QString m_path;
+    QThread m_thread;
+    QObject* m_worker = nullptr;  // lives on m_thread
+    std::unique_ptr<SearchIndex> m_writer;  // used on m_thread only
+    std::unique_ptr<SearchIndex> m_reader;  // used on the window's thread only
+    int m_readerGeneration = -1;
+    std::atomic<int> m_generation{0};  // raised each time the writer starts the file anew
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_newer{false};
+    QMutex m_lock;
+    std::optional<Job> m_next;  // guarded by m_lock
+    QHash<QString, ListRow> m_rows;  // inib -> the row it lists as, from the last hand-over
+    std::vector<SearchSource> m_last;
+    bool m_busy = false;
+    QString m_problem;
+};
+
+}  // namespace knowledge
