@@ -114,6 +114,22 @@ void MapView::miniMapClick(QPoint at)
     MapOffsetY = -int32_t(roundEven(double(at.y() - dy) / kMiniMapSize.height() * shownHeight(*this)));
 }
 
+QPointF MapView::boxPoint(double longitudeDeg, double latitudeDeg) const
+{
+    // Map pixels are those of 384-pixel tiles; "x2" draws them twice as large.
+    const MapPixel at = mapPixel(std::clamp<int>(MapLevel, 2, 4), longitudeDeg, latitudeDeg);
+    const double k = double(TileSize) / kTilePixels;
+    return QPointF(OverlayScale * (MapOffsetX + at.x * k), OverlayScale * (MapOffsetY + at.y * k));
+}
+
+void MapView::centreOn(double longitudeDeg, double latitudeDeg, QSize box)
+{
+    const MapPixel at = mapPixel(std::clamp<int>(MapLevel, 2, 4), longitudeDeg, latitudeDeg);
+    const double k = double(TileSize) / kTilePixels;
+    MapOffsetX = int32_t(roundEven(box.width() / 2 / OverlayScale - at.x * k));
+    MapOffsetY = int32_t(roundEven(box.height() / 2 / OverlayScale - at.y * k));
+}
+
 void MapView::wheelNotch(int direction, QPoint pointer)
 {
     const double before = ComposeScale > 0 ? ComposeScale : 1.0;

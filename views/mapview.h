@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -92,6 +93,12 @@ public:
     // The mini-map's view frame, and the offsets for a click on the mini-map.
     QRect miniMapFrame() const;
     void miniMapClick(QPoint at);
+
+    // Where a place of the world map lies in the scroll box at the current tile level (2..4):
+    // the scale times (offset + its map pixel).
+    QPointF boxPoint(double longitudeDeg, double latitudeDeg) const;
+    // The offsets that bring a place of the world map to the middle of a box of this size.
+    void centreOn(double longitudeDeg, double latitudeDeg, QSize box);
 
     // One notch of the wheel (+1 away from the user, −1 towards); the offsets move so that
     // the map point under `pointer` (in the scroll box) stays in place.

@@ -49,6 +49,8 @@ void WorldTowns::LoadTowns(const QString& path)
         if (line.size() > kTownLineLength)
             throw lineError(path, k, QStringLiteral("строка длиннее %1 символов").arg(kTownLineLength));
         const QString country = common::GetField(line, QLatin1Char(';'), 2);
+        const QString countryName = common::GetField(line, QLatin1Char(';'), 4);
+        const QString latinName = common::GetField(line, QLatin1Char(';'), 6);
         const QString name = common::GetField(line, QLatin1Char(';'), 7);
         const QString lat = common::GetField(line, QLatin1Char(';'), 8);
         const QString lon = common::GetField(line, QLatin1Char(';'), 9);
@@ -64,6 +66,8 @@ void WorldTowns::LoadTowns(const QString& path)
         }
         TownRecord& t = m_towns[k];
         t.Name = common::bounded(name, kTownNameLength);
+        t.LatinName = latinName.trimmed();
+        t.Country = countryName.trimmed();
         t.Latitude = coordinate(lat);
         t.Longitude = coordinate(lon);
         t.Population = population;

@@ -25,6 +25,8 @@ inline const QString kEkaterinburg = QStringLiteral("Екатеринбург");
 struct TownRecord
 {
     QString Name;  // at most 32 characters
+    QString LatinName;  // the name in Latin letters, as the file has it
+    QString Country;  // the country's Russian name
     double Longitude = 0;  // degrees, east positive
     double Latitude = 0;  // degrees, north positive
     uint32_t Population = 0;

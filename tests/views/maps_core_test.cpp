@@ -1,4 +1,4 @@
-// Towns, town links, the overlay's projection, tile names, the tile cache, city nodes
+// Towns, the town finder, town links, the overlay's projection, tile names, the tile cache, city nodes
 // and the map's view arithmetic, on small generated town files.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "views/mercator.h"
 #include "views/tilecache.h"
 #include "views/tiles.h"
+#include "views/townfinder.h"
 #include "views/townlinks.h"
 #include "views/towns.h"
 
@@ -229,6 +230,80 @@ TEST(TownLinksTest, RemovingTheLastLinkNeverTouchesSlotZero)
     EXPECT_EQ(links.link(1).TownA, 5);
 }
 
+// A full line of the file: Russian country and Latin name as the shipped list has them.
+QString fullTownLine(const char* country, const char* latin, const char* name, const char* population)
+{
+    return QStringList{QStringLiteral("1"),
+                       QStringLiteral("Country"),
+                       QStringLiteral("XX"),
+                       qs(country),
+                       QString(),
+                       qs(latin),
+                       qs(name),
+                       QStringLiteral("10"),
+                       QStringLiteral("20"),
+                       qs(population)}
+        .join(QLatin1Char(';'));
+}
+
+TEST_F(TownsTest, TownFinderSuggestsByStartThenByPartLargerTownsFirst)
+{
+    writeTowns({fullTownLine("Россия", "Moscow", "Москва", "10381222"),
+                fullTownLine("Россия", "Saint Petersburg", "Санкт-Петербург", "5028000"),
+                fullTownLine("Россия", "Yekaterinburg", "Екатеринбург", "1349772"),
+                fullTownLine("Россия", "Oryol", "Орёл", "324200"),
+                fullTownLine("Россия", "Petrozavodsk", "Петрозаводск", "263540"),
+                fullTownLine("Болгария", "Burgas", "Бургас", "195966"),
+                fullTownLine("Украина", "Yekaterinovka", "Екатериновка", "9000"),
+                fullTownLine("Россия", "Alekseyevka", "Алексеевка", ""),
+                fullTownLine("Россия", "Aleksin", "Алексин", ""),
+                fullTownLine("Китай", "Fengcheng", "Fengcheng", "200000"),
+                fullTownLine("Китай", "Fengcheng", "Fengcheng", "100000")});
+    views::WorldTowns towns;
+    const views::TownFinder finder(towns);  // made before the list is read, as the tab makes it
+    EXPECT_TRUE(finder.suggest(qs("Москва")).isEmpty());
+    towns.LoadTowns();
+
+    const struct
+    {
+        const char* typed;
+        QStringList names;
+    } cases[] = {
+        {"екат", {qs("Екатеринбург"), qs("Екатериновка")}},
+        {"ЕКАТЕРИНБ", {qs("Екатеринбург")}},
+        {"Yekat", {qs("Екатеринбург"), qs("Екатериновка")}},
+        {"yEKATERINBURG", {qs("Екатеринбург")}},
+        {"орел", {qs("Орёл")}},
+        {"ОРЁЛ", {qs("Орёл")}},
+        {"oryol", {qs("Орёл")}},
+        {"  москва ", {qs("Москва")}},
+        // A name that starts with the text comes before a larger one that only holds it.
+        {"пет", {qs("Петрозаводск"), qs("Санкт-Петербург")}},
+        {"burg", {qs("Бургас"), qs("Санкт-Петербург"), qs("Екатеринбург")}},
+        // Towns without a population go by name.
+        {"алекс", {qs("Алексеевка"), qs("Алексин")}},
+        // Two lines that would read the same in the list show once, the larger town.
+        {"feng", {qs("Fengcheng")}},
+        {"", {}},
+        {"   ", {}},
+        {"екатеринбургх", {}},
+    };
+    for (const auto& c : cases) {
+        QStringList names;
+        for (const views::TownSuggestion& s : finder.suggest(qs(c.typed)))
+            names << towns.town(s.town).Name;
+        EXPECT_EQ(names, c.names) << c.typed;
+    }
+    const QVector<views::TownSuggestion> ekb = finder.suggest(qs("екатеринбург"));
+    ASSERT_EQ(ekb.size(), 1);
+    EXPECT_EQ(ekb[0].town, 3);
+    EXPECT_EQ(ekb[0].text, qs("Екатеринбург (Yekaterinburg), Россия"));
+    EXPECT_EQ(finder.suggest(qs("feng"))[0].town, 10);
+    EXPECT_EQ(finder.suggest(qs("feng"))[0].text, qs("Fengcheng, Китай"));  // the Latin name once
+    EXPECT_EQ(finder.suggest(qs("а"), 2).size(), 2);
+    EXPECT_EQ(finder.suggest(qs("а"), 0).size(), 0);
+}
+
 TEST(MercatorTest, EllipsoidalNorthingAndEasting)
 {
     EXPECT_NEAR(views::wgs84::eccentricity(), 0.0818191908, 1e-9);
@@ -264,6 +339,32 @@ TEST(MercatorTest, TheLevelCentresLieOnYekaterinburg)
             EXPECT_NEAR(mp.x * k + v.MapOffsetX, p.x(), 2.0) << level << doubled;
             EXPECT_NEAR(mp.y * k + v.MapOffsetY, p.y(), 2.0) << level << doubled;
         }
+}
+
+TEST(MapViewTest, CentringOnAPlaceAtEachLevel)
+{
+    // Centred on Moscow, the view's box point and the overlay's point (the town as drawn,
+    // plus the picture's place) both lie in the middle of the box.
+    const QSize box(1037, 691);
+    const double lon = 37.61556, lat = 55.75222;
+    for (int level = 2; level <= 4; ++level)
+        for (bool doubled : {false, true})
+            for (double scale : {1.0, 1.1}) {
+                views::MapView v;
+                v.doubled = doubled;
+                v.setupViewport({1400, 900});
+                v.chooseLevel(views::kWorldMap, level, box);
+                v.OverlayScale = scale;
+                v.centreOn(lon, lat, box);
+                const QPointF at = v.boxPoint(lon, lat);
+                EXPECT_NEAR(at.x(), box.width() / 2, 1.0) << level << doubled << scale;
+                EXPECT_NEAR(at.y(), box.height() / 2, 1.0) << level << doubled << scale;
+                const auto frame = views::overlayFrame(level, v.TileSize, scale, box);
+                const auto place = views::overlayPlacement(frame, v.TileSize, scale, v.MapOffsetX, v.MapOffsetY, false);
+                const QPoint drawn = views::overlayPoint(place, lon, lat) + v.alignedPicturePos();
+                EXPECT_NEAR(drawn.x(), box.width() / 2, 2) << level << doubled << scale;
+                EXPECT_NEAR(drawn.y(), box.height() / 2, 2) << level << doubled << scale;
+            }
 }
 
 TEST(TilesTest, NamesGridsAndFiles)

@@ -1,13 +1,16 @@
 // The "F3 Карты" tab driven as a user drives it: start-up, levels, panning, keys, the
-// wheel, nodes, the mini-map, pictures from files, the geolocation window and the chat's
-// map panel, over a working folder with a small town list.
+// wheel, the town finder, nodes, the mini-map, pictures from files, the geolocation window
+// and the chat's map panel, over a working folder with a small town list.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
+#include <QCompleter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -20,6 +23,7 @@
 #include "platform/sound.h"
 #include "tests/support/workdir.h"
 #include "views/map/mapcontroller.h"
+#include "views/map/mapdraw.h"
 #include "views/mercator.h"
 #include "views/townlinks.h"
 #include "views/towns.h"
@@ -253,6 +257,161 @@ TEST_F(MapsTabTest, TheWheelMagnifiesAndTheNextTickScales)
     EXPECT_FALSE(mag->isVisible());
     // Outside the map the wheel is not the map's.
     EXPECT_FALSE(tab->FormMouseWheel(child<QWidget>("MiniMap")->mapToGlobal(QPoint(5, 5)), 120));
+}
+
+// Key presses with the text of each character (keyClicks knows only ASCII keys).
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// The finder's list for typed text, once it shows.
+QAbstractItemView* typeIntoFinder(QLineEdit* finder, const QString& text)
+{
+    finder->setFocus();
+    QTest::keyClick(finder, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(finder, Qt::Key_Backspace);
+    typeText(finder, text);
+    QAbstractItemView* list = finder->completer()->popup();
+    EXPECT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000)) << text.toStdString();
+    return list;
+}
+
+TEST_F(MapsTabTest, TownFinderCentresAndMarksTheTownAtTheCurrentLevel)
+{
+    start();
+    auto* finder = child<QLineEdit>("TownFinder");
+    EXPECT_EQ(finder->placeholderText(), QStringLiteral("Найти город"));
+    const QSize box = child<QWidget>("ScrollBox1")->size();
+    const QPoint middle(box.width() / 2, box.height() / 2);
+    const struct
+    {
+        const char* button;
+        int level;
+        const char* typed;
+        bool enterOnRow;  // Enter on the list's row, or a click on it
+    } cases[] = {{"Z1Button", 2, "екат", false}, {"Z3Button", 4, "YEKAT", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.button);
+        child(k.button)->click();
+        // Away from the town first: a click off the middle moves the view.
+        sendMouse(picmap(), QEvent::MouseButtonPress, QPoint(100, 100) - picmap()->pos(), Qt::LeftButton,
+                  Qt::LeftButton);
+        sendMouse(picmap(), QEvent::MouseButtonRelease, QPoint(100, 100) - picmap()->pos(), Qt::LeftButton,
+                  Qt::NoButton);
+        ASSERT_GT((view().boxPoint(60.6122, 56.8519) - QPointF(middle)).manhattanLength(), 100);
+
+        QAbstractItemView* list = typeIntoFinder(finder, QString::fromUtf8(k.typed));
+        ASSERT_EQ(list->model()->rowCount(), 1);
+        const QModelIndex row = list->model()->index(0, 0);
+        EXPECT_EQ(row.data().toString(), QStringLiteral("Екатеринбург (Yekaterinburg)"));
+        if (k.enterOnRow) {
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return c().markedTown() == 2; }, 5000));
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(finder->text(), QStringLiteral("Екатеринбург"));
+        EXPECT_EQ(view().MapLevel, k.level);
+        EXPECT_TRUE(child(k.button)->isChecked());
+        EXPECT_FALSE(view().OverviewShown);
+        // The view's point and the town as the overlay drew it (status field and mark) lie in the middle.
+        const QPointF at = view().boxPoint(60.6122, 56.8519);
+        EXPECT_NEAR(at.x(), middle.x(), 1.0);
+        EXPECT_NEAR(at.y(), middle.y(), 1.0);
+        const QPoint mark = c().markedTownAt();
+        const QPoint onBox = mark + picmap()->pos();
+        EXPECT_NEAR(onBox.x(), middle.x(), 2);
+        EXPECT_NEAR(onBox.y(), middle.y(), 2);
+        const QStringList xy = child<QLabel>("EkbStatus")->text().split(QStringLiteral(" / "));
+        ASSERT_EQ(xy.size(), 2);
+        EXPECT_EQ(QPoint(xy[0].toInt(), xy[1].toInt()), mark);
+        const QImage& img = c().target(1).picture;
+        for (const QPoint ring : {QPoint(views_map::kTownMarkRadius, 0), QPoint(0, -views_map::kTownMarkRadius),
+                                  QPoint(-views_map::kTownMarkRadius, 0)})
+            EXPECT_EQ(img.pixel(mark + ring), views_map::kTownMarkColour) << ring.x() << "," << ring.y();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+}
+
+TEST_F(MapsTabTest, TownFinderMarkStaysUntilAnotherTownOrTheFieldIsCleared)
+{
+    start();
+    auto* finder = child<QLineEdit>("TownFinder");
+    const QPoint ring(views_map::kTownMarkRadius, 0);
+    // Enter on the list with the row of the typed name current.
+    QAbstractItemView* list = typeIntoFinder(finder, QStringLiteral("екатеринбург"));
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(c().markedTown(), 2);
+    EXPECT_EQ(finder->text(), QStringLiteral("Екатеринбург"));
+
+    // Moving the map keeps the mark on the town.
+    child("Z2Button")->click();
+    EXPECT_EQ(c().markedTown(), 2);
+    EXPECT_EQ(c().target(1).picture.pixel(c().markedTownAt() + ring), views_map::kTownMarkColour);
+
+    // From the overview the town shows at the level before it.
+    writeJpeg(QStringLiteral("maps/worldmap/world_small.jpg"), {200, 100}, QColor(30, 160, 60));
+    child("Z0Button")->click();
+    ASSERT_TRUE(view().OverviewShown);
+    // Enter with no row current (the Latin name is typed) takes the first town of the list.
+    list = typeIntoFinder(finder, QStringLiteral("pari"));
+    EXPECT_FALSE(list->currentIndex().isValid());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(c().markedTown(), 4);
+    EXPECT_EQ(finder->text(), QStringLiteral("Париж"));
+    EXPECT_FALSE(view().OverviewShown);
+    EXPECT_EQ(view().MapLevel, 3);
+    EXPECT_TRUE(child("Z2Button")->isChecked());
+    const QPoint paris = c().markedTownAt();
+    EXPECT_EQ(c().target(1).picture.pixel(paris + ring), views_map::kTownMarkColour);
+
+    // Nothing found: no list, and Enter changes nothing; an empty field takes the mark away.
+    typeText(finder, QStringLiteral("zzz"));
+    EXPECT_FALSE(list->isVisible());
+    QTest::keyClick(finder, Qt::Key_Return);
+    EXPECT_EQ(c().markedTown(), 4);
+    QTest::keyClick(finder, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(finder, Qt::Key_Backspace);
+    EXPECT_EQ(c().markedTown(), 0);
+    EXPECT_NE(c().target(1).picture.pixel(paris + ring), views_map::kTownMarkColour);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+}
+
+TEST_F(MapsTabTest, TownFinderTakesOnlySpareRoomOfTheBar)
+{
+    start();
+    auto* finder = child<QLineEdit>("TownFinder");
+    const char* controls[] = {"WorldButton", "Z0Button",    "Z3Button",  "WasdButton", "LoadMapButton", "SpeedButton27",
+                              "ScalePanel",  "FactorPanel", "MapNotice", "EkbStatus",  "ScrollBox1"};
+    auto geometries = [&] {
+        QVector<QRect> g;
+        for (const char* name : controls)
+            g << child<QWidget>(name)->geometry();
+        return g;
+    };
+    // Narrow (the bar's least width) and wide: every other control stays where it is without the finder.
+    for (int width : {tab->minimumSizeHint().width(), 1920}) {
+        tab->resize(width, 800);
+        finder->show();
+        QApplication::processEvents();
+        const QVector<QRect> with = geometries();
+        const int finderWidth = finder->width();
+        const int leastWith = tab->minimumSizeHint().width();
+        finder->hide();
+        QApplication::processEvents();
+        EXPECT_EQ(geometries(), with) << width;
+        // The finder gives way when the bar is short: the least width grows by the layout's spacing alone.
+        EXPECT_LE(leastWith - tab->minimumSizeHint().width(), 3) << width;
+        if (width == 1920) {
+            EXPECT_GE(finderWidth, 120);
+        }
+    }
+    EXPECT_EQ(finder->height(), child<QWidget>("LoadMapButton")->height());
 }
 
 TEST_F(MapsTabTest, NodesMarksAndTheMiniMap)

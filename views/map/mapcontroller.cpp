@@ -207,8 +207,11 @@ void MapController::drawOverlay(int t)
     in.turned = m_view.turned;
     in.degrees = m_view.degrees;
     in.target = t;
+    in.markedTown = t == 1 ? m_markedTown : 0;
     OverlayResult r = drawTowns(tg.picture, m_towns, m_links, in);
     tg.positions = std::move(r.positions);
+    if (t == 1)
+        m_markedAt = r.markedAt;
     if (t == 1 && r.ekbFound)
         emit statusText(QStringLiteral("%1 / %2").arg(r.ekb.x()).arg(r.ekb.y()));
 }
@@ -411,15 +414,28 @@ void MapController::centreOn(double longitude, double latitude)
         chooseKind(views::kWorldMap);
     if (m_view.OverviewShown || m_view.MapLevel < 2)
         chooseLevel(m_tileLevel);
-    const views::MapPixel at = views::mapPixel(m_view.MapLevel, longitude, latitude);
-    const Target& tg = m_targets[1];
-    const double k = double(m_view.TileSize) / views::kTilePixels * m_view.OverlayScale;
-    m_view.MapOffsetX =
-        int32_t(views::roundEven(tg.box.width() / 2 / m_view.OverlayScale - at.x * k / m_view.OverlayScale));
-    m_view.MapOffsetY =
-        int32_t(views::roundEven(tg.box.height() / 2 / m_view.OverlayScale - at.y * k / m_view.OverlayScale));
+    m_view.centreOn(longitude, latitude, m_targets[1].box);
     placeAligned(1);
     RedrawMap(1);
+}
+
+void MapController::showTown(int town)
+{
+    const views::TownRecord& t = m_towns.town(town);
+    m_markedTown = town;
+    centreOn(t.Longitude, t.Latitude);
+}
+
+void MapController::clearTownMark()
+{
+    if (m_markedTown == 0)
+        return;
+    m_markedTown = 0;
+    m_markedAt = QPoint();
+    if (m_view.OverviewShown)
+        SwitchMapView(m_view.MapKind, 1, 1);
+    else
+        RedrawMap(1);
 }
 
 void MapController::putMark()

@@ -94,6 +94,14 @@ public:
 
     // Brings a place of the world map to the middle of the F3 scroll box.
     void centreOn(double longitude, double latitude);
+    // The town finder's choice: the town (1..8450) in the middle of the F3 box at the current
+    // tile level (the level before the overview when that shows), marked on the picture until
+    // another is shown or the mark is cleared.
+    void showTown(int town);
+    void clearTownMark();
+    int markedTown() const { return m_markedTown; }
+    // The marked town's position on the F3 picture when it was last drawn (null when not drawn).
+    QPoint markedTownAt() const { return m_markedAt; }
 
     // "Поставить метку" at the last mouse-down point; "Создать узлы".
     void putMark();
@@ -146,6 +154,8 @@ private:
     QSize m_screen{1280, 1024};
     int m_tileLevel = 2;  // the tile level to return to from the overview
     int m_tileWaitMs = 150;
+    int m_markedTown = 0;
+    QPoint m_markedAt;
 
     QImage m_miniSource;
     int m_miniKind = 0;

@@ -242,7 +242,29 @@ OverlayResult drawTowns(QImage& picture, const views::WorldTowns& towns, const v
         }
         ++res.labelled;
     }
+    p.end();
+    if (in.markedTown >= 1 && in.markedTown <= views::kTownCount) {
+        res.markedAt = res.positions[in.markedTown];
+        drawTownMark(picture, res.markedAt);
+    }
     return res;
+}
+
+void drawTownMark(QImage& picture, QPoint at)
+{
+    QPainter p(&picture);
+    const int r = kTownMarkRadius;
+    p.setBrush(Qt::NoBrush);
+    // A dark edge first, so that the ring shows on light land and on the red of borders.
+    p.setPen(QPen(QColor(0, 0, 0), 5));
+    p.drawEllipse(at, r, r);
+    p.setPen(QPen(QColor::fromRgb(kTownMarkColour), 3));
+    p.drawEllipse(at, r, r);
+    p.setPen(QPen(QColor::fromRgb(kTownMarkColour), 2));
+    p.drawLine(at + QPoint(-r - 6, 0), at + QPoint(-r + 4, 0));
+    p.drawLine(at + QPoint(r - 4, 0), at + QPoint(r + 6, 0));
+    p.drawLine(at + QPoint(0, -r - 6), at + QPoint(0, -r + 4));
+    p.drawLine(at + QPoint(0, r - 4), at + QPoint(0, r + 6));
 }
 
 void drawScaleBar(QImage& picture, int level, double metresPerPixel, QPoint picturePos, QSize box)

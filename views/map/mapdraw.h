@@ -54,6 +54,7 @@ struct OverlayInput
     bool turned = false;
     bool degrees = false;  // "Градусы": the graticule
     int target = 1;  // 1 the F3 picture, 2 the chat's
+    int markedTown = 0;  // the town finder's town (1..8450), 0 none
 };
 
 struct OverlayResult
@@ -63,9 +64,11 @@ struct OverlayResult
     QPoint ekb;  // Yekaterinburg's position, for the status field "x / y"
     int drawn = 0;  // markers drawn
     int labelled = 0;  // labels drawn
+    QPoint markedAt;  // where the marked town's ring was drawn; null when none
 };
 
-// DrawTowns: the graticule, the town links, then every town's marker and label.
+// DrawTowns: the graticule, the town links, then every town's marker and label, and last
+// the ring of the town finder's town over them.
 OverlayResult drawTowns(QImage& picture, const views::WorldTowns& towns, const views::TownLinks& links,
                         const OverlayInput& in);
 
@@ -77,6 +80,10 @@ void drawCityNodes(QImage& picture, const views::MapNodes& nodes, int level, int
                    double metresPerPixel);
 // The round marker of a node (and of "Поставить метку").
 void drawNodeMarker(QImage& picture, QPoint at);
+// The town finder's mark: a red ring with a cross, centred on the town.
+void drawTownMark(QImage& picture, QPoint at);
+inline constexpr int kTownMarkRadius = 11;
+inline constexpr QRgb kTownMarkColour = 0xFFFF2020;
 // A circle drawn point by point with the midpoint method.
 void midpointCircle(QImage& picture, QPoint centre, int radius, QRgb colour);
 

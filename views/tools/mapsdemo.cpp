@@ -1,10 +1,17 @@
 // The "F3 Карты" tab alone over a working folder, for looking at the map pack and taking
 // pictures of it:
 //   norvane-mapsdemo --workdir DIR [--level 0..3] [--city] [--at LON,LAT] [--degrees]
-//                    [--page N] [--chat] [--option x2|turn|flip|grey|darker]... [--shot FILE]
+//                    [--page N] [--chat] [--option x2|turn|flip|grey|darker]... [--mark TEXT]
+//                    [--find TEXT] [--shot FILE]
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCompleter>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -31,6 +38,10 @@ int main(int argc, char** argv)
          {QStringLiteral("chat"), QStringLiteral("The chat's map panel instead.")},
          {QStringLiteral("option"), QStringLiteral("Press a picture option: x2, turn, flip, grey, darker."),
           QStringLiteral("name")},
+         {QStringLiteral("mark"), QStringLiteral("Type TEXT into \"Найти город\" and take the first town."),
+          QStringLiteral("text")},
+         {QStringLiteral("find"), QStringLiteral("Type TEXT into \"Найти город\", leaving its list open."),
+          QStringLiteral("text")},
          {QStringLiteral("shot"), QStringLiteral("Save a picture and quit."), QStringLiteral("file")}});
     cli.process(app);
     if (cli.isSet(QStringLiteral("workdir")) && !QDir::setCurrent(cli.value(QStringLiteral("workdir")))) {
@@ -86,9 +97,38 @@ int main(int argc, char** argv)
         if (cli.isSet(QStringLiteral("chat")))
             c.SwitchMapView(c.view().MapKind, 2, c.view().MapLevel);
     });
+    // The town finder typed into as a user types, one key at a time over what it held (the
+    // first key replaces it, so a marked town stays marked).
+    auto* finder = tab.findChild<QLineEdit*>(QStringLiteral("TownFinder"));
+    const auto type = [&](const QString& text) {
+        finder->setFocus();
+        finder->selectAll();
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(finder, &press);
+        }
+        app.processEvents();
+    };
+    if (cli.isSet(QStringLiteral("mark"))) {
+        type(cli.value(QStringLiteral("mark")));
+        finder->completer()->popup()->hide();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(finder, &enter);
+    }
+    if (cli.isSet(QStringLiteral("find")))
+        type(cli.value(QStringLiteral("find")));
     if (!cli.isSet(QStringLiteral("shot")))
         return app.exec();
     c.store().waitForLoads(10000);
     app.processEvents();
-    return shown->grab().save(cli.value(QStringLiteral("shot"))) ? 0 : 1;
+    if (!cli.isSet(QStringLiteral("find")))
+        return shown->grab().save(cli.value(QStringLiteral("shot"))) ? 0 : 1;
+    // The finder's list is a window of its own: the picture is taken off the screen (under Xvfb).
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1000)
+        app.processEvents(QEventLoop::AllEvents, 50);
+    const QPoint at = shown->mapToGlobal(QPoint(0, 0));
+    const QPixmap screen = shown->screen()->grabWindow(0, at.x(), at.y(), shown->width(), shown->height());
+    return screen.save(cli.value(QStringLiteral("shot"))) ? 0 : 1;
 }

@@ -1,8 +1,10 @@
 // The tab "F3 Карты" and the chat's map panel.
 #include "views/ui/mapstab.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -20,6 +22,7 @@
 #include <QScopeGuard>
 #include <QSlider>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -28,6 +31,7 @@
 #include "common/guard.h"
 #include "views/map/mapcontroller.h"
 #include "views/map/tilestore.h"
+#include "views/townfinder.h"
 #include "views/townlinks.h"
 #include "views/towns.h"
 #include "views/ui/mapmodels.h"
@@ -61,6 +65,10 @@ QLabel* smallPanel(const QString& name, const QString& text)
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
+
+// The town finder's rows: the town's line, and its name for the field.
+constexpr int kTownRole = Qt::UserRole;
+constexpr int kTownNameRole = Qt::UserRole + 1;
 
 // Checks a button of an exclusive group without running its handler.
 void setDown(QAbstractButton* b, bool down)
@@ -340,6 +348,10 @@ void MapsTab::build(views::TownLinks& links)
              world,   city, z[0], z[1], z[2],  z[3],    x2,      turn,       flip,  grey,    darker,
              degrees, wasd, mini, load, front, saveRis, loadRis, removeLink, frame, m_scale, m_factor})
         bar->addWidget(w);
+    // The finder takes room the stretch had beside the scale fields: no higher than the
+    // buttons, and the first to give way when the bar is short, so that the bar keeps its
+    // height and the other controls their places.
+    bar->addWidget(buildTownFinder(world->sizeHint().height()));
     bar->addStretch();
     m_noticeLabel = new QLabel;
     m_noticeLabel->setObjectName(QStringLiteral("MapNotice"));
@@ -461,6 +473,78 @@ void MapsTab::build(views::TownLinks& links)
         emit notice(text);
     });
     connect(&c, &views_map::MapController::nodesChanged, m_nodesModel, &MapNodesModel::refresh);
+}
+
+QLineEdit* MapsTab::buildTownFinder(int height)
+{
+    m_townFinder = std::make_unique<views::TownFinder>(m_towns);
+    m_finder = new QLineEdit;
+    m_finder->setObjectName(QStringLiteral("TownFinder"));
+    m_finder->setPlaceholderText(QStringLiteral("Найти город"));
+    m_finder->setToolTip(QStringLiteral("Город по началу или части названия, по-русски или латиницей"));
+    m_finder->setClearButtonEnabled(true);
+    m_finder->setMinimumWidth(1);
+    m_finder->setMaximumWidth(150);
+    m_finder->setFixedHeight(height);
+    m_finder->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_finderModel = new QStandardItemModel(this);
+    m_finderCompleter = new QCompleter(m_finderModel, this);
+    m_finderCompleter->setObjectName(QStringLiteral("TownFinderList"));
+    // The list is the finder's own choice and order: the completer shows it as it is.
+    m_finderCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_finderCompleter->setCompletionRole(kTownNameRole);
+    m_finderCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    m_finderCompleter->setMaxVisibleItems(views::kTownSuggestions);
+    m_finderCompleter->popup()->setObjectName(QStringLiteral("TownFinderPopup"));
+    // The list is wider than the field: its lines name the country too.
+    m_finderCompleter->popup()->setMinimumWidth(340);
+    m_finder->setCompleter(m_finderCompleter);
+
+    // The list is made before the field asks the completer to show it.
+    connect(m_finder, &QLineEdit::textEdited, this, common::guarded([this](const QString& text) { offerTowns(text); }));
+    connect(m_finder, &QLineEdit::textChanged, this, common::guarded([this](const QString& text) {
+                if (text.isEmpty())
+                    m_controller->clearTownMark();
+            }));
+    connect(m_finderCompleter, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+            common::guarded([this](const QModelIndex& index) { pickTown(index.data(kTownRole).toInt()); }));
+    connect(m_finder, &QLineEdit::returnPressed, this, common::guarded([this] {
+                // Enter on a row of the open list: the completer picks that row itself.
+                const QAbstractItemView* list = m_finderCompleter->popup();
+                if (!(list->isVisible() && list->currentIndex().isValid()))
+                    pickFirstTown();
+            }));
+    return m_finder;
+}
+
+void MapsTab::offerTowns(const QString& typed)
+{
+    m_finderModel->clear();
+    for (const views::TownSuggestion& s : m_townFinder->suggest(typed)) {
+        auto* item = new QStandardItem(s.text);
+        // What the field reads once the row is taken: the name alone.
+        item->setData(m_towns.town(s.town).Name, kTownNameRole);
+        item->setData(s.town, kTownRole);
+        item->setEditable(false);
+        m_finderModel->appendRow(item);
+    }
+}
+
+void MapsTab::pickTown(int town)
+{
+    if (town < 1)
+        return;
+    m_controller->showTown(town);
+}
+
+void MapsTab::pickFirstTown()
+{
+    const QVector<views::TownSuggestion> found = m_townFinder->suggest(m_finder->text(), 1);
+    if (found.isEmpty())
+        return;
+    m_finderCompleter->popup()->hide();
+    m_finder->setText(m_towns.town(found.first().town).Name);
+    pickTown(found.first().town);
 }
 
 QWidget* MapsTab::buildTownsPage()

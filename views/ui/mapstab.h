@@ -10,11 +10,14 @@
 #include <functional>
 
 class QAbstractButton;
+class QCompleter;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QSlider;
 class QSplitter;
 class QTableView;
+class QStandardItemModel;
 class QTabWidget;
 class QToolButton;
 
@@ -22,6 +25,7 @@ namespace platform {
 class SoundOutput;
 }
 namespace views {
+class TownFinder;
 class TownLinks;
 class WorldTowns;
 }  // namespace views
@@ -138,6 +142,9 @@ public:
     bool FormMouseWheel(QPoint globalPos, int angleDelta);
 
     QLabel* statusField() const { return m_status; }
+    // "Найти город": the field, and the list of towns it offers.
+    QLineEdit* townFinder() const { return m_finder; }
+    QCompleter* townCompleter() const { return m_finderCompleter; }
 
 signals:
     // Something of the map files could not be used: for the console.
@@ -154,6 +161,11 @@ private:
     QWidget* buildNodesPage();
     QWidget* buildGeolocationPage();
     void openMapPicture();
+    QLineEdit* buildTownFinder(int height);
+    // The list for the typed text; the town picked from it, or the first for Enter.
+    void offerTowns(const QString& typed);
+    void pickTown(int town);
+    void pickFirstTown();
 
     views::WorldTowns& m_towns;
     std::unique_ptr<views_map::MapController> m_controller;
@@ -173,6 +185,10 @@ private:
     QPointer<ChatMapPanel> m_chatMap;
     QMenu* m_pictureMenu = nullptr;
     QPointer<QDialog> m_geolocate;
+    std::unique_ptr<views::TownFinder> m_townFinder;
+    QLineEdit* m_finder = nullptr;
+    QCompleter* m_finderCompleter = nullptr;
+    QStandardItemModel* m_finderModel = nullptr;
 };
 
 }  // namespace views_ui
