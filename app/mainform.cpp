@@ -208,10 +208,11 @@ void TMainForm::buildTabs()
     connect(&m_network->transfers(), &net::TransferReceiver::captionText, this, &QWidget::setWindowTitle);
     connect(&m_network->transfers(), &net::TransferReceiver::downloadLogLine, m_knowledgeTab->downloadLog(),
             &QPlainTextEdit::appendPlainText);
-    connect(&m_network->transfers(), &net::TransferReceiver::infoblockStored, this, common::guarded([this] {
-        m_kb->tableChanged();
-        m_dayStats->countInfoblock();
-    }));
+    connect(&m_network->transfers(), &net::TransferReceiver::infoblockStored, this,
+            common::guarded([this](const QString& inib) {
+                m_kb->tableChanged(inib);
+                m_dayStats->countInfoblock();
+            }));
     // Today's infoblocks count those saved in the editor as well as those received.
     connect(&m_kb->editor(), &knowledge::EditSession::saved, this,
             common::guarded([this] { m_dayStats->countInfoblock(); }));

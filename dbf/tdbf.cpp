@@ -704,27 +704,35 @@ void TDBF::GoToRecord(int recNo)
 
 void TDBF::ScanRecords(const std::function<void(int recNo, const char* record)>& visit)
 {
+    ScanRange(1, RecordCount(), visit);
+}
+
+void TDBF::ScanRange(int first, int last, const std::function<void(int recNo, const char* record)>& visit)
+{
     if (!m_active)
         return;
     writePending();
-    const int count = RecordCount();
+    first = std::max(first, 1);
+    last = std::min(last, RecordCount());
+    if (first > last)
+        return;
     const int length = RecordLength();
     // A few hundred records a read: one read each would spend the scan in system calls.
     constexpr int kBatch = 256;
-    QByteArray chunk(qint64(std::min(kBatch, std::max(count, 1))) * length, Qt::Uninitialized);
-    for (int first = 1; first <= count; first += kBatch) {
-        const int n = std::min(kBatch, count - first + 1);
-        const qint64 got = readAt(m_fd, chunk.data(), qint64(n) * length, recordPos(first));
+    QByteArray chunk(qint64(std::min(kBatch, last - first + 1)) * length, Qt::Uninitialized);
+    for (int at = first; at <= last; at += kBatch) {
+        const int n = std::min(kBatch, last - at + 1);
+        const qint64 got = readAt(m_fd, chunk.data(), qint64(n) * length, recordPos(at));
         if (got < 0)
             throw ED(QStringLiteral("ReadRecord: Ошибка чтения записи"));
         // A torn table: the records that exist are visited, the first missing one is reported.
         const int complete = static_cast<int>(got / length);
         for (int i = 0; i < complete; ++i)
-            visit(first + i, chunk.constData() + qint64(i) * length);
+            visit(at + i, chunk.constData() + qint64(i) * length);
         if (complete < n)
             throw ED(QStringLiteral("ReadRecord: Запись %1 отсутствует, файл обрывается после записи %2")
-                         .arg(first + complete)
-                         .arg(first + complete - 1));
+                         .arg(at + complete)
+                         .arg(at + complete - 1));
     }
 }
 

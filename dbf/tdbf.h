@@ -134,6 +134,8 @@ public:
     // with its number and raw bytes (the deletion flag first). A pending change is written
     // first; the current record and the buffer stay as they are.
     void ScanRecords(const std::function<void(int recNo, const char* record)>& visit);
+    // The same for records first..last (cut to the table).
+    void ScanRange(int first, int last, const std::function<void(int recNo, const char* record)>& visit);
     // Field `field` of a record's raw bytes, read as GetFieldData reads the buffer.
     QString FieldData(const char* record, int field) const;
     static bool IsDeletedRecord(const char* record) { return record[0] == '*'; }

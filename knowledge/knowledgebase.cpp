@@ -18,8 +18,9 @@ KnowledgeBase::KnowledgeBase(const common::Clock& clock, QObject* parent)
 {
     connect(&m_loader, &DocumentLoader::loaded, this, common::guarded(this, &KnowledgeBase::documentLoaded));
     // The index follows every change of the infoblocks and of the section names.
-    connect(m_editor.get(), &EditSession::saved, this, common::guarded(this, &KnowledgeBase::updateSearchIndex));
-    connect(&m_catalogue, &EchoCatalogue::changed, this, common::guarded(this, &KnowledgeBase::updateSearchIndex));
+    connect(m_editor.get(), &EditSession::saved, this,
+            common::guarded([this](int recNo) { updateSearchIndex(recNo); }));
+    connect(&m_catalogue, &EchoCatalogue::changed, this, common::guarded([this] { updateSearchIndex(); }));
     connect(m_search.get(), &KnowledgeSearch::indexed, this, common::guarded([this] {
                 if (isSearching())
                     showSearchResults();
@@ -69,16 +70,51 @@ void KnowledgeBase::fillList()
         throw dbf::ED(fill.error);
 }
 
-void KnowledgeBase::tableChanged()
+void KnowledgeBase::tableChanged(const QString& inib)
 {
-    updateSearchIndex();
+    if (inib.isEmpty()) {
+        updateSearchIndex();
+    } else if (m_table.isOpen()) {
+        // A received infoblock is mostly the last record; else it replaced its own.
+        const int last = m_table.recordCount();
+        std::vector<SearchSource> changed = searchSources(last, last);
+        if (changed.empty() || changed.front().row.inib != inib) {
+            const int recNo = liveRecordOf(inib);
+            changed = searchSources(recNo, recNo);
+        }
+        m_search->update(std::move(changed), {});
+    }
     fillList();
+}
+
+int KnowledgeBase::liveRecordOf(const QString& inib)
+{
+    int found = 0;
+    if (!m_table.isOpen() || inib.isEmpty())
+        return found;
+    const dbf::TDBF& t = m_table.dbf();
+    try {
+        m_table.dbf().ScanRecords([&](int recNo, const char* rec) {
+            if (!found && !dbf::TDBF::IsDeletedRecord(rec) && t.FieldData(rec, fINIB) == inib)
+                found = recNo;
+        });
+    } catch (const dbf::ED&) { }
+    return found;
 }
 
 void KnowledgeBase::deleteRecord(int recNo)
 {
+    std::vector<SearchSource> gone = searchSources(recNo, recNo);
     m_table.markDeleted(recNo);
-    updateSearchIndex();
+    if (!gone.empty()) {
+        // Another live record with the same identifier keeps it in the index.
+        const QString inib = gone.front().row.inib;
+        const int other = liveRecordOf(inib);
+        if (other > 0)
+            m_search->update(searchSources(other, other), {});
+        else
+            m_search->update({}, {inib});
+    }
     fillList();
 }
 
@@ -93,18 +129,30 @@ void KnowledgeBase::packTable()
 
 void KnowledgeBase::updateSearchIndex()
 {
+    if (m_table.isOpen())
+        m_search->sync(searchSources(1, m_table.recordCount()));
+}
+
+void KnowledgeBase::updateSearchIndex(int recNo)
+{
     if (!m_table.isOpen())
         return;
+    std::vector<SearchSource> changed = searchSources(recNo, recNo);
+    m_search->update(std::move(changed), {});
+}
+
+std::vector<SearchSource> KnowledgeBase::searchSources(int first, int last)
+{
     // Names the catalogue gives a section path, for the section and its parents.
     QHash<QString, QString> sectionNames;
     for (const EchoRecord& r : m_catalogue.entries())
         if (!r.l1.isEmpty() && !r.displayName.isEmpty())
             sectionNames.insert(r.sectionPath(), r.displayName);
     std::vector<SearchSource> sources;
-    sources.reserve(static_cast<size_t>(std::max(0, m_table.recordCount())));
+    sources.reserve(static_cast<size_t>(std::max(0, last - first + 1)));
     const dbf::TDBF& t = m_table.dbf();
     try {
-        m_table.dbf().ScanRecords([&](int recNo, const char* rec) {
+        m_table.dbf().ScanRange(first, last, [&](int recNo, const char* rec) {
             if (dbf::TDBF::IsDeletedRecord(rec))
                 return;
             SearchSource s;
@@ -125,7 +173,7 @@ void KnowledgeBase::updateSearchIndex()
     } catch (const dbf::ED&) {
         // A torn table: the records before the fault are searched; the list reports the fault.
     }
-    m_search->sync(std::move(sources));
+    return sources;
 }
 
 void KnowledgeBase::search(const QString& query)
@@ -147,10 +195,12 @@ void KnowledgeBase::showSearchResults()
     m_list.setRows(std::move(found.rows));
     if (!found.error.isEmpty())
         m_searchStatus = QStringLiteral("Поиск: ") + found.error;
+    else if (n < KnowledgeSearch::kDefaultLimit)
+        m_searchStatus = QStringLiteral("Найдено: %1").arg(n);
     else
-        m_searchStatus = QStringLiteral("Найдено: %1%2")
-                             .arg(n)
-                             .arg(m_search->busy() ? QStringLiteral(" (индекс строится)") : QString());
+        m_searchStatus = QStringLiteral("Найдено больше %1, показаны лучшие").arg(n);
+    if (m_search->busy() && found.error.isEmpty())
+        m_searchStatus += QStringLiteral(" (индекс строится)");
     emit searchChanged();
 }
 

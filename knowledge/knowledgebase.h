@@ -60,8 +60,10 @@ public:
     // The table stays on its current record. Throws dbf::ED.
     void fillList();
     // The table changed under the list: a record appended (a received infoblock) or replaced
-    // by someone else. The list follows; rows that stay where they were keep their selection.
-    void tableChanged();
+    // by someone else; `inib` names it when that is known. The list follows; rows that stay
+    // where they were keep their selection. The search index takes in the named infoblock,
+    // or looks at all of them.
+    void tableChanged(const QString& inib = {});
     // Marks the record deleted and fills the list again; the infoblock's file stays and a
     // pack removes the record for good. Throws dbf::ED.
     void deleteRecord(int recNo);
@@ -84,8 +86,10 @@ public:
     const QStringList& searchTerms() const { return m_searchTerms; }
     // "Найдено: N", or why the index could not answer; empty when not searching.
     QString searchStatus() const { return m_searchStatus; }
-    // Hands the live infoblocks to the search index, which takes in what changed.
+    // Hands all live infoblocks to the search index, which takes in what changed.
     void updateSearchIndex();
+    // Hands record `recNo` alone to the search index.
+    void updateSearchIndex(int recNo);
 
     // ---- the selected section and the address
 
@@ -149,6 +153,10 @@ private:
     void showJournalRow(const QString& inib);
     void documentLoaded(const Document& document);
     void showSearchResults();
+    // What the search index is to know of records first..last (the live ones).
+    std::vector<SearchSource> searchSources(int first, int last);
+    // The first live record with this identifier, 0 when there is none.
+    int liveRecordOf(const QString& inib);
     // Clears the search and its results; true when there was one.
     bool leaveSearch();
 

@@ -45,30 +45,48 @@ KnowledgeSearch::~KnowledgeSearch()
     m_reader.reset();
 }
 
-void KnowledgeSearch::sync(std::vector<SearchSource> sources) { handOver(std::move(sources), false); }
+void KnowledgeSearch::sync(std::vector<SearchSource> sources)
+{
+    m_sources.clear();
+    m_sources.reserve(static_cast<qsizetype>(sources.size()));
+    for (const SearchSource& s : sources)
+        if (!s.row.inib.isEmpty() && !m_sources.contains(s.row.inib))
+            m_sources.insert(s.row.inib, s);
+    enqueue(Job{std::move(sources), {}, true, false});
+}
+
+void KnowledgeSearch::update(std::vector<SearchSource> changed, const QStringList& removed)
+{
+    for (const QString& inib : removed)
+        m_sources.remove(inib);
+    for (const SearchSource& s : changed)
+        if (!s.row.inib.isEmpty())
+            m_sources.insert(s.row.inib, s);
+    enqueue(Job{std::move(changed), removed, false, false});
+}
 
 void KnowledgeSearch::rebuild()
 {
-    std::vector<SearchSource> sources = m_last;
-    handOver(std::move(sources), true);
+    std::vector<SearchSource> all;
+    all.reserve(static_cast<size_t>(m_sources.size()));
+    for (const SearchSource& s : std::as_const(m_sources))
+        all.push_back(s);
+    enqueue(Job{std::move(all), {}, true, true});
 }
 
-void KnowledgeSearch::handOver(std::vector<SearchSource> sources, bool rebuild)
+void KnowledgeSearch::enqueue(Job job)
 {
-    QHash<QString, ListRow> rows;
-    rows.reserve(static_cast<qsizetype>(sources.size()));
-    for (const SearchSource& s : sources)
-        if (!s.row.inib.isEmpty() && !rows.contains(s.row.inib))
-            rows.insert(s.row.inib, s.row);
-    m_rows = std::move(rows);
-    m_last = sources;
     {
         QMutexLocker lock(&m_lock);
-        // A rebuild asked for and not yet begun still happens.
-        rebuild = rebuild || (m_next && m_next->rebuild);
-        m_next = Job{std::move(sources), rebuild};
+        if (job.full) {
+            // A full job makes every earlier one needless; a rebuild asked for still happens.
+            for (const Job& j : m_jobs)
+                job.rebuild = job.rebuild || j.rebuild;
+            m_jobs.clear();
+            m_newer.store(true);
+        }
+        m_jobs.push_back(std::move(job));
     }
-    m_newer.store(true);
     m_busy = true;
     if (!m_thread.isRunning())
         m_thread.start();
@@ -79,23 +97,31 @@ void KnowledgeSearch::handOver(std::vector<SearchSource> sources, bool rebuild)
 void KnowledgeSearch::drain()
 {
     QString problem;
+    bool needsRebuild = false;
     for (;;) {
         Job job;
         {
             QMutexLocker lock(&m_lock);
-            if (!m_next || m_stop.load())
+            if (m_jobs.empty() || m_stop.load())
                 break;
-            job = std::move(*m_next);
-            m_next.reset();
-            m_newer.store(false);
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            if (job.full)
+                m_newer.store(false);
         }
         problem.clear();
         try {
             runJob(job);
-        } catch (const common::Error&) {
-            // A cache that fails is made anew once from the infoblocks.
+        } catch (const common::Error& e) {
             if (m_writer)
                 m_writer->rollback();
+            if (!job.full) {
+                // Only the window's thread knows every infoblock: it asks for the rebuild.
+                needsRebuild = true;
+                problem = e.text();
+                continue;
+            }
+            // A cache that fails is made anew once from the infoblocks.
             job.rebuild = true;
             try {
                 runJob(job);
@@ -107,7 +133,7 @@ void KnowledgeSearch::drain()
         }
     }
     QMetaObject::invokeMethod(
-        this, [this, problem] { finished(problem); }, Qt::QueuedConnection);
+        this, [this, problem, needsRebuild] { finished(problem, needsRebuild); }, Qt::QueuedConnection);
 }
 
 bool KnowledgeSearch::runJob(const Job& job)
@@ -121,13 +147,18 @@ bool KnowledgeSearch::runJob(const Job& job)
             m_generation.fetch_add(1);
     }
     SearchIndex& index = *m_writer;
-    QHash<QString, QString> stamps = index.stamps();
+    // Only what the job names is looked at unless it names everything.
+    QHash<QString, QString> stamps;
+    if (job.full)
+        stamps = index.stamps();
     QSet<QString> live;
     live.reserve(static_cast<qsizetype>(job.sources.size()));
     index.begin();
+    for (const QString& inib : job.removed)
+        index.remove(inib);
     int written = 0;
     for (const SearchSource& s : job.sources) {
-        if (m_stop.load() || m_newer.load()) {
+        if (job.full && (m_stop.load() || m_newer.load())) {
             // A newer hand-over follows; what is written so far is kept.
             index.commit();
             return false;
@@ -153,19 +184,24 @@ bool KnowledgeSearch::runJob(const Job& job)
             index.begin();
         }
     }
-    for (auto it = stamps.cbegin(); it != stamps.cend(); ++it)
-        if (!live.contains(it.key()))
-            index.remove(it.key());
+    if (job.full)
+        for (auto it = stamps.cbegin(); it != stamps.cend(); ++it)
+            if (!live.contains(it.key()))
+                index.remove(it.key());
     index.commit();
     return true;
 }
 
-void KnowledgeSearch::finished(const QString& problem)
+void KnowledgeSearch::finished(const QString& problem, bool needsRebuild)
 {
     {
         QMutexLocker lock(&m_lock);
-        if (m_next)
-            return;  // a newer hand-over is on its way
+        if (!m_jobs.empty())
+            return;  // more is on its way
+    }
+    if (needsRebuild) {
+        rebuild();
+        return;
     }
     m_busy = false;
     const bool news = problem != m_problem;
@@ -204,10 +240,10 @@ SearchResult KnowledgeSearch::find(const QString& query, int limit)
         return result;
     }
     for (IndexHit& h : hits) {
-        const auto it = m_rows.constFind(h.inib);
-        if (it == m_rows.constEnd())
+        const auto it = m_sources.constFind(h.inib);
+        if (it == m_sources.constEnd())
             continue;
-        ListRow row = *it;
+        ListRow row = it->row;
         row.fragment = std::move(h.fragment);
         result.rows.push_back(std::move(row));
         if (static_cast<int>(result.rows.size()) >= limit)

@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QThread>
 #include <atomic>
+#include <deque>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "knowledge/infoblocktable.h"
@@ -37,16 +37,20 @@ class KnowledgeSearch : public QObject
 public:
     // Bytes of an infoblock's file the index reads; the rest of a longer file is not searched.
     static constexpr qint64 kIndexedBytes = 1 << 20;
-    static constexpr int kDefaultLimit = 200;
+    static constexpr int kDefaultLimit = 100;
 
     explicit KnowledgeSearch(QString indexPath = SearchIndex::defaultPath(), QObject* parent = nullptr);
     ~KnowledgeSearch() override;
 
-    // The live infoblocks, handed over whenever they may have changed. The index reads again
-    // the files of those that changed since it last saw them and drops those that are gone;
-    // indexed() follows. Results name only the infoblocks of the last hand-over, at once.
+    // All live infoblocks, handed over when any may have changed (at start, after a pack, when
+    // section names change). The index reads again the files of those that changed since it
+    // last saw them and drops those that are gone; indexed() follows. Results name only the
+    // infoblocks handed over, at once.
     void sync(std::vector<SearchSource> sources);
-    // Builds the index anew from the last hand-over.
+    // Some infoblocks changed or came, and some identifiers are no longer live: the index
+    // takes in these alone.
+    void update(std::vector<SearchSource> changed, const QStringList& removed);
+    // Builds the index anew from what was handed over.
     void rebuild();
     // Infoblocks holding every word of the query, best first.
     SearchResult find(const QString& query, int limit = kDefaultLimit);
@@ -65,12 +69,14 @@ private:
     struct Job
     {
         std::vector<SearchSource> sources;
+        QStringList removed;
+        bool full = false;  // the sources are all live infoblocks
         bool rebuild = false;
     };
-    void handOver(std::vector<SearchSource> sources, bool rebuild);
+    void enqueue(Job job);
     void drain();  // on the index thread
-    bool runJob(const Job& job);  // on the index thread; false when a newer job cut it short
-    void finished(const QString& problem);  // on the window's thread
+    bool runJob(const Job& job);  // on the index thread; false when a newer full job cut it short
+    void finished(const QString& problem, bool needsRebuild);  // on the window's thread
 
     QString m_path;
     QThread m_thread;
@@ -80,11 +86,10 @@ private:
     int m_readerGeneration = -1;
     std::atomic<int> m_generation{0};  // raised each time the writer starts the file anew
     std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_newer{false};
+    std::atomic<bool> m_newer{false};  // a full job waits: the running one may stop early
     QMutex m_lock;
-    std::optional<Job> m_next;  // guarded by m_lock
-    QHash<QString, ListRow> m_rows;  // inib -> the row it lists as, from the last hand-over
-    std::vector<SearchSource> m_last;
+    std::deque<Job> m_jobs;  // guarded by m_lock
+    QHash<QString, SearchSource> m_sources;  // inib -> what was handed over, window's thread
     bool m_busy = false;
     QString m_problem;
 };

@@ -17,7 +17,7 @@ namespace knowledge {
 namespace {
 
 // Raised whenever what the index stores changes shape; an index of another layout is built again.
-const QString kLayout = QStringLiteral("1");
+const QString kLayout = QStringLiteral("2");
 const QString kDriver = QStringLiteral("QSQLITE");
 
 QString nextConnectionName()
@@ -146,7 +146,7 @@ bool SearchIndex::createLayout()
     const QString statements[] = {
         QStringLiteral("CREATE TABLE docs(id INTEGER PRIMARY KEY, inib TEXT NOT NULL UNIQUE, stamp TEXT NOT NULL)"),
         QStringLiteral("CREATE VIRTUAL TABLE words USING fts5(name, tags, section, body, "
-                       "tokenize = 'unicode61 remove_diacritics 0')"),
+                       "tokenize = 'unicode61 remove_diacritics 0', prefix = '3')"),
         // Names weigh most, then tags, sections and the text.
         QStringLiteral("INSERT INTO words(words, rank) VALUES('rank', 'bm25(10.0, 5.0, 3.0, 1.0)')"),
         QStringLiteral("CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT)"),
@@ -288,17 +288,32 @@ std::vector<IndexHit> SearchIndex::query(const QStringList& terms, int limit)
     const QString match = indexQuery(terms);
     if (match.isEmpty() || !isOpen() || limit <= 0)
         return hits;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // The ranking first, reading no text; the texts of the hits alone then give their
+    // fragments. Asking FTS5 for snippets instead reads every hit's text through the
+    // tokenizer again, several times slower.
+    std::vector<qint64> ranked;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        prepare(q, QStringLiteral("SELECT rowid FROM words WHERE words MATCH ? ORDER BY rank LIMIT ?"));
+        q.addBindValue(match);
+        q.addBindValue(limit);
+        run(q);
+        while (q.next())
+            ranked.push_back(q.value(0).toLongLong());
+    }
+    const QRegularExpression pattern = matchPattern(terms);
+    QSqlQuery q(db);
     q.setForwardOnly(true);
-    prepare(q,
-            QStringLiteral("SELECT d.inib, snippet(words, -1, char(2), char(3), '…', 14) "
-                           "FROM words JOIN docs d ON d.id = words.rowid "
-                           "WHERE words MATCH ? ORDER BY rank LIMIT ?"));
-    q.addBindValue(match);
-    q.addBindValue(limit);
-    run(q);
-    while (q.next())
-        hits.push_back(IndexHit{q.value(0).toString(), q.value(1).toString()});
+    prepare(q, QStringLiteral("SELECT d.inib, w.body FROM docs d, words w WHERE d.id = ? AND w.rowid = d.id"));
+    for (qint64 id : ranked) {
+        q.addBindValue(id);
+        run(q);
+        if (q.next())
+            hits.push_back(IndexHit{q.value(0).toString(), fragmentAround(q.value(1).toString(), pattern)});
+        q.finish();
+    }
     return hits;
 }
 

@@ -2,6 +2,7 @@
 #include "knowledge/searchtext.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace knowledge {
 
@@ -10,6 +11,10 @@ namespace {
 const QChar kYo(0x0451), kYoUpper(0x0401), kYe(0x0435), kYeUpper(0x0415);
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber(); }
+
+// Terms this long also find the words they begin; shorter ones (two letters find half the
+// dictionary) only themselves. The index keeps a prefix list of this length.
+constexpr qsizetype kPrefixLength = 3;
 
 // Named references HTML documents of the base use; the rest stay as written.
 const QHash<QString, QChar>& namedReferences()
@@ -168,7 +173,7 @@ QString indexQuery(const QStringList& terms)
 {
     QStringList parts;
     for (const QString& t : terms)
-        parts << QLatin1Char('"') + t + (t.size() >= 2 ? QStringLiteral("\"*") : QStringLiteral("\""));
+        parts << QLatin1Char('"') + t + (t.size() >= kPrefixLength ? QStringLiteral("\"*") : QStringLiteral("\""));
     return parts.join(QStringLiteral(" AND "));
 }
 
@@ -181,13 +186,42 @@ QRegularExpression matchPattern(const QStringList& terms)
         QString p;
         for (QChar c : t)
             p += c == kYe ? QStringLiteral("[\u0435\u0451]") : QRegularExpression::escape(QString(c));
-        // A one-character term is a whole word; a longer one begins a word, and the whole
-        // word is the match.
-        alternatives << (t.size() >= 2 ? p + QStringLiteral("\\w*") : p + QStringLiteral("(?![\\w])"));
+        // A short term is a whole word; a longer one begins a word, and the whole word is
+        // the match.
+        alternatives << (t.size() >= kPrefixLength ? p + QStringLiteral("\\w*") : p + QStringLiteral("(?![\\w])"));
     }
     return QRegularExpression(QStringLiteral("(?<![\\w])(?:") + alternatives.join(QLatin1Char('|')) + QLatin1Char(')'),
                               QRegularExpression::CaseInsensitiveOption
                                   | QRegularExpression::UseUnicodePropertiesOption);
+}
+
+QString fragmentAround(const QString& text, const QRegularExpression& pattern, int width)
+{
+    const QRegularExpressionMatch m =
+        pattern.isValid() && !pattern.pattern().isEmpty() ? pattern.match(text) : QRegularExpressionMatch();
+    qsizetype start = 0, matchStart = -1, matchEnd = -1;
+    if (m.hasMatch()) {
+        matchStart = m.capturedStart();
+        matchEnd = m.capturedEnd();
+        // A third before the match, the rest after it.
+        start = std::max<qsizetype>(0, matchStart - width / 3);
+        while (start > 0 && start < matchStart && !text[start - 1].isSpace())
+            ++start;
+    }
+    qsizetype end = std::min(text.size(), std::max(matchEnd, start + width));
+    while (end < text.size() && end > matchEnd && !text[end].isSpace())
+        --end;
+    QString out;
+    if (start > 0)
+        out += QChar(0x2026);
+    if (matchStart >= 0)
+        out += text.mid(start, matchStart - start) + QChar(2) + text.mid(matchStart, matchEnd - matchStart) + QChar(3)
+            + text.mid(matchEnd, end - matchEnd);
+    else
+        out += text.mid(start, end - start);
+    if (end < text.size())
+        out += QChar(0x2026);
+    return out.simplified();
 }
 
 }  // namespace knowledge

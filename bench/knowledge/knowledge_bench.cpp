@@ -46,7 +46,7 @@ void BM_TableChangedAfterAppend(benchmark::State& state)
         r.name = QStringLiteral("Принятый инфоблок");
         kb.table().append(r);
         state.ResumeTiming();
-        kb.tableChanged();
+        kb.tableChanged(r.inib);  // as the window passes on a received infoblock
     }
 }
 BENCHMARK(BM_TableChangedAfterAppend)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);

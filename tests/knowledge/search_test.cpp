@@ -62,6 +62,23 @@ TEST(SearchText, TheMatchPatternMarksWholeWordsAsTheIndexFindsThem)
     EXPECT_FALSE(matchPattern({}).isValid() && !matchPattern({}).pattern().isEmpty());
 }
 
+TEST(SearchText, TheFragmentIsCutAtWordsAroundTheFirstMatch)
+{
+    const QRegularExpression re = matchPattern(searchTerms(qs("маяк")));
+    const QString longText =
+        QStringList(40, qs("слово")).join(u' ') + qs(" стоит маяк на мысе ") + QStringList(40, qs("далее")).join(u' ');
+    const QString f = fragmentAround(longText, re, 60);
+    EXPECT_TRUE(f.startsWith(QChar(0x2026)) && f.endsWith(QChar(0x2026))) << f.toStdString();
+    EXPECT_TRUE(f.contains(qs("стоит \x02маяк\x03 на мысе"))) << f.toStdString();
+    // Whole words at both cuts.
+    EXPECT_TRUE(f.startsWith(qs("…слово ")) && f.endsWith(qs(" далее…"))) << f.toStdString();
+    EXPECT_LE(f.size(), 70);
+    EXPECT_EQ(fragmentAround(qs("Маяки у моря"), re), qs("\x02Маяки\x03 у моря"));
+    // Words found in the name only: the text's beginning, unmarked.
+    EXPECT_EQ(fragmentAround(qs("Начало текста без него"), re, 12), qs("Начало…"));
+    EXPECT_EQ(fragmentAround(QString(), re), QString());
+}
+
 // ---------------------------------------------------------------- the base and its index
 
 class SearchTest : public ::testing::Test
@@ -200,11 +217,32 @@ TEST_F(SearchTest, SavedReceivedAndDeletedInfoblocksShowInTheResults)
     index();
     ASSERT_EQ(found("маяк"), QStringList{qs("old")});
 
-    // Received: a transfer appends a record and the window tells the base.
+    // Received: a transfer appends a record and the window tells the base which one.
     const int received = add("recv", "Маяк на мысе", "<p>Пришёл по сети</p>", "", "news.nrv", "baseib/");
-    kb->tableChanged();
+    kb->tableChanged(qs("recv"));
     settle();
     EXPECT_EQ(found("маяк"), (QStringList{qs("recv"), qs("old")}));
+    // A new version of a received infoblock replaces its record, wherever it stands.
+    add("later", "Другой", "<p>Ещё один</p>", "", "news.nrv", "baseib/");
+    kb->tableChanged(qs("later"));
+    InfoblockRecord r;
+    r.inib = qs("recv");
+    r.dir = qs("news.nrv");
+    r.name = qs("Маяк на мысе, версия 2");
+    r.dateTimeCr = QStringLiteral("45000.25000");
+    r.dateTimeUpd = QStringLiteral("45001.25000");
+    kb->table().replace(received, r);
+    wd.writeFile(QStringLiteral("baseib/recv.iba"), common::toCp1251(qs("<p>Пришёл по сети снова, с прожектором</p>")));
+    kb->tableChanged(qs("recv"));
+    settle();
+    EXPECT_EQ(found("прожектор"), QStringList{qs("recv")});
+    EXPECT_EQ(found("версия"), QStringList{qs("recv")});
+    EXPECT_EQ(found("ещё"), QStringList{qs("later")});
+    // A change the window could not name: every infoblock is looked at.
+    wd.writeFile(QStringLiteral("baseib/later.iba"), common::toCp1251(qs("<p>Тихо заменён</p>")));
+    kb->tableChanged();
+    settle();
+    EXPECT_EQ(found("тихо"), QStringList{qs("later")});
 
     // Saved: an edit of the old one changes its words; the new words find it, the old ones no more.
     kb->search(QString());
