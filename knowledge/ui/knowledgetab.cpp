@@ -236,6 +236,7 @@ void KnowledgeTab::showSearch()
     m_searchStatus->setText(m_kb.searchStatus());
     m_searchStatus->setVisible(on);
     m_document->viewer()->setHighlight(on ? knowledge::matchPattern(m_kb.searchTerms()) : QRegularExpression());
+    m_listPanel->setListProportions();
     if (on)
         m_listPanel->selectIndex({});
 }

@@ -171,8 +171,13 @@ void ListPanel::applyViewSettings()
 void ListPanel::setListProportions()
 {
     static const int weights[] = {160, 70, 50, 50, 54, 30, 30};
+    // Search results: the fragment takes the room of "Загружено" and "N".
+    static const int searchWeights[] = {120, 60, 46, 46, 0, 0, 172};
+    const bool searching = m_kb.list().isSearching() && !m_kb.compactView();
     const int width = m_list->viewport()->width();
     const int columns = m_list->model()->columnCount();
+    for (int c = 0; c < columns; ++c)
+        m_list->setColumnHidden(c, searching && searchWeights[c] == 0);
     if (m_kb.compactView()) {
         for (int c = 0; c < columns; ++c)
             m_list->setColumnWidth(c, std::max(20, width / 6));
@@ -181,7 +186,10 @@ void ListPanel::setListProportions()
     // Rounded shares can add up to more than the width; the last column takes what is left.
     int used = 0;
     for (int c = 0; c < columns - 1; ++c) {
-        const int w = static_cast<int>(common::roundHalfEvenInt(double(width) * weights[c] / 444.0));
+        const int weight = searching ? searchWeights[c] : weights[c];
+        if (weight == 0)
+            continue;
+        const int w = static_cast<int>(common::roundHalfEvenInt(double(width) * weight / 444.0));
         m_list->setColumnWidth(c, w);
         used += w;
     }

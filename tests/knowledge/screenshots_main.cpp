@@ -1,5 +1,6 @@
-// Takes the editing screenshots: the main window in a prepared working folder, an infoblock taken
-// into editing with the question over it, the editing page, and the preview of a new infoblock.
+// Takes the search and editing screenshots: the main window in a prepared working folder, a search
+// with its best hit opened, an infoblock taken into editing with the question over it, the editing
+// page, and the preview of a new infoblock.
 //   knowledge_screenshots WORKDIR OUTDIR      (under Xvfb: the question is a window of its own)
 #include <QAbstractButton>
 #include <QApplication>
@@ -63,6 +64,20 @@ int main(int argc, char** argv)
     knowledge_ui::KnowledgeTab* tab = main.knowledgeTab();
     auto* list = child<QTableView>(tab, "StringGrid1");
     const auto pendingDone = [&kb] { return QTest::qWaitFor([&kb] { return !kb.documentPending(); }, 30000); };
+
+    // A search: Ctrl+F, the words, the best hit opened with its matches marked.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+    QTest::qWaitFor([&kb] { return !kb.searchIndex().busy(); }, 30000);
+    auto* search = child<QLineEdit>(tab, "SearchIB");
+    search->setText(QStringLiteral("каналы"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    pendingDone();
+    if (!testsupport::saveShot(main, out + QStringLiteral("/knowledge-search.png")))
+        return 1;
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Escape);
 
     // An infoblock opened for reading, then taken into editing: the question comes first.
     int row = 0;
