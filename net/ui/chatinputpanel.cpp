@@ -44,7 +44,7 @@ ChatInputPanel::ChatInputPanel(net::ChatInput& input, QWidget* parent) : QWidget
     inputRow->addWidget(PostStr, 1);
     inputRow->addWidget(Label57, 0, Qt::AlignTop);
 
-    auto* options = new QHBoxLayout;
+    auto* options = m_options = new QHBoxLayout;
     options->setSpacing(4);
     SpeedButton39 = new QToolButton(this);
     SpeedButton39->setObjectName(QStringLiteral("SpeedButton39"));
@@ -94,6 +94,11 @@ void ChatInputPanel::applyGeometry(const net::InputGeometry& g)
 {
     Panel16->setFixedHeight(g.panel);
     PostStr->setFixedHeight(g.box);
+}
+
+void ChatInputPanel::addToOptionStrip(QWidget* widget)
+{
+    m_options->insertWidget(m_options->indexOf(ComboBox7) + 1, widget);
 }
 
 void ChatInputPanel::setFontSize(int points)

@@ -8,6 +8,7 @@
 #include "net/chatinput.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -38,6 +39,8 @@ public:
     void applyGeometry(const net::InputGeometry& g);
     void applyMode(const net::ModeEffect& effect);
     void setFontSize(int points);
+    // A widget in the free room of the strip under the input, after the TTL choice.
+    void addToOptionStrip(QWidget* widget);
     // Counter and growth after any change of the box.
     void measure();
     // The log was pressed: the diary modes give the log its room back.
@@ -53,6 +56,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QHBoxLayout* m_options = nullptr;
     void enter(bool ctrl);
     void keyReleased(int key);
 

@@ -3,6 +3,7 @@
 
 #include <QScrollBar>
 #include <QTextBlock>
+#include <algorithm>
 
 #include "net/chatview.h"
 
@@ -182,6 +183,37 @@ void ChatLog::clearLog()
     clear();
     m_feed.clear();
     m_fresh = true;
+}
+
+bool ChatLog::markText(const QString& lineText, int from, int length)
+{
+    QList<QTextEdit::ExtraSelection> marks;
+    const QTextCursor found = lineText.isEmpty()
+        ? QTextCursor()
+        : document()->find(lineText, document()->characterCount() - 1,
+                           QTextDocument::FindBackward | QTextDocument::FindCaseSensitively);
+    if (!found.isNull()) {
+        QTextEdit::ExtraSelection line;
+        line.cursor = found;
+        line.cursor.clearSelection();
+        line.format.setProperty(QTextFormat::FullWidthSelection, true);
+        line.format.setBackground(QColor(64, 64, 64));
+        marks << line;
+        QTextEdit::ExtraSelection match;
+        match.cursor = found;
+        const int start = found.selectionStart() + std::clamp(from, 0, int(lineText.size()));
+        match.cursor.setPosition(start);
+        match.cursor.setPosition(std::min(start + std::max(length, 0), found.selectionEnd()), QTextCursor::KeepAnchor);
+        match.format.setBackground(QColor(255, 220, 0));
+        match.format.setForeground(QColor(0, 0, 0));
+        marks << match;
+        QTextCursor at = found;
+        at.setPosition(found.selectionStart());
+        setTextCursor(at);
+        centerCursor();
+    }
+    setExtraSelections(marks);
+    return !found.isNull();
 }
 
 void ChatLog::scrollToEnd()

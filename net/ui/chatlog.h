@@ -40,6 +40,10 @@ public:
     // Empties the log (and forgets the feed drawn in it).
     void clearLog();
     void scrollToEnd();
+    // Marks the characters from..from+length of the newest line that holds `lineText` and
+    // scrolls that line into sight; true when the log holds such a line. An empty text, or
+    // one the log does not hold, takes the mark away.
+    bool markText(const QString& lineText, int from, int length);
     int feedLines() const { return int(m_feed.size()); }
 
     void setColours(common::Rgb background, common::Rgb text);

@@ -6,9 +6,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStringListModel>
 #include <QTableView>
@@ -20,6 +22,7 @@
 #include "common/errors.h"
 #include "common/guard.h"
 #include "net/chatgrids.h"
+#include "net/chatsearch.h"
 #include "net/chatview.h"
 #include "net/network.h"
 #include "net/protocol.h"
@@ -28,6 +31,7 @@
 #include "net/ui/chatlog.h"
 #include "net/ui/chatmemos.h"
 #include "net/ui/chatmodebar.h"
+#include "net/ui/chatsearchbar.h"
 #include "net/ui/connectionbar.h"
 #include "net/ui/peerpages.h"
 #include "net/ui/widgetkit.h"
@@ -50,7 +54,8 @@ ChatTab::ChatTab(net::Network& network, QWidget* parent)
     : QWidget(parent),
       m_network(network),
       m_view(std::make_unique<net::ChatView>(network.chat(), network.peers(), network.clock())),
-      m_input(std::make_unique<net::ChatInput>(network.chat()))
+      m_input(std::make_unique<net::ChatInput>(network.chat())),
+      m_search(std::make_unique<net::ChatSearch>(network.clock()))
 {
     setObjectName(QStringLiteral("ChatTab"));
     m_view->setTonePlayer(&network.tones());
@@ -116,6 +121,11 @@ QWidget* ChatTab::buildLeft()
 
     m_inputPanel = new ChatInputPanel(*m_input, left);
     lay->addWidget(m_inputPanel);
+    // The search sits in the free room of the strip under the input, no higher than its buttons;
+    // its hit list opens over the log.
+    m_searchBar = new ChatSearchBar(this, m_inputPanel);
+    m_searchBar->fitHeight(m_inputPanel->Button9->sizeHint().height());
+    m_inputPanel->addToOptionStrip(m_searchBar);
     return left;
 }
 
@@ -252,6 +262,81 @@ void ChatTab::wire()
     });
     for (QToolButton* b : nicknameButtons)
         connect(b, &QToolButton::clicked, this, [this, b] { m_inputPanel->lbNickName->setText(b->text()); });
+
+    // The search names senders as the channel history does: by the nodes seen.
+    m_search->setSenderNames([&peers = n.peers()](const QString& id) {
+        for (int i = 0; i <= 255; ++i) {
+            const net::PeerEntry& k = peers.known(i);
+            if (!k.PeerId.isEmpty() && k.PeerId == id)
+                return k.Name;
+        }
+        return QString();
+    });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, common::guarded(this, &ChatTab::openSearch));
+    connect(m_searchBar, &ChatSearchBar::searchRequested, this, common::guarded([this] { runSearch(); }));
+    connect(m_searchBar, &ChatSearchBar::stepRequested, this, common::guarded(this, &ChatTab::stepSearch));
+    connect(m_searchBar, &ChatSearchBar::hitChosen, this, common::guarded([this](int index) {
+                m_search->setCurrent(index);
+                showSearchHit();
+            }));
+    connect(m_searchBar, &ChatSearchBar::closed, this, common::guarded(this, &ChatTab::closeSearch));
+}
+
+void ChatTab::openSearch()
+{
+    m_searchBar->open();
+    runSearch();
+}
+
+void ChatTab::closeSearch()
+{
+    m_searchBar->dismiss();
+    m_search->clear();
+    m_chatLog->markText({}, 0, 0);
+    m_chatLog->scrollToEnd();
+    m_inputPanel->PostStr->setFocus();
+}
+
+void ChatTab::runSearch()
+{
+    net::ChatStore& chat = m_network.chat();
+    const QString query = m_searchBar->edit()->text();
+    const int channel = m_searchBar->allChannels()->isChecked() ? net::ChatSearch::kAllChannels : chat.CurrentChannel;
+    // The ring holds what the chat log file was when read; the file's lines it has gone round
+    // over since are searched as well.
+    const QVector<net::ChatRecord> older = query.isEmpty()
+        ? QVector<net::ChatRecord>()
+        : net::ChatSearch::logLinesOutsideRing(chat.ring(), net::ChatStore::chatLogPath());
+    m_search->run(query, chat.ring(), channel, older);
+    QStringList lines;
+    lines.reserve(m_search->count());
+    for (const net::ChatSearchHit& h : m_search->hits())
+        lines << h.timeText + QLatin1Char(' ') + net::ChatView::channelLabel(h.channel) + QStringLiteral("  ")
+                + h.sender + QStringLiteral(": ") + h.text;
+    m_searchBar->showHits(lines, m_search->current(), m_search->counterText());
+    showSearchHit();
+}
+
+void ChatTab::stepSearch(int step)
+{
+    if (step < 0)
+        m_search->previous();
+    else
+        m_search->next();
+    showSearchHit();
+}
+
+void ChatTab::showSearchHit()
+{
+    const net::ChatSearchHit* hit = m_search->currentHit();
+    m_searchBar->showCurrent(m_search->current(), m_search->counterText());
+    // The log shows the hit when it holds the line (the feed keeps the first 200 characters).
+    if (hit)
+        m_chatLog->markText(hit->text.left(net::ChatView::kFeedTextLimit), hit->matchStart, hit->matchLength);
+    else
+        m_chatLog->markText({}, 0, 0);
 }
 
 void ChatTab::received(const net::ReceivedLine& line)
@@ -350,6 +435,9 @@ void ChatTab::StringGrid8SelectCell(int row)
     const int lineHeight = std::abs(m_chatLog->fontMetrics().height()) + 4;
     QScrollBar* bar13 = m_memos->Memo13->verticalScrollBar();
     bar13->setValue(bar13->value() - m_chatLog->height() / lineHeight);
+    // A search of the current channel goes on in the channel now current.
+    if (m_searchBar->isVisible() && !m_searchBar->allChannels()->isChecked())
+        runSearch();
 }
 
 void ChatTab::showOnConnect()

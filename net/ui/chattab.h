@@ -23,6 +23,7 @@ class QToolButton;
 
 namespace net {
 class ChannelGridModel;
+class ChatSearch;
 class ChatView;
 class DiaryLink;
 class MiniblogModel;
@@ -37,6 +38,7 @@ class ChatInputPanel;
 class ChatLog;
 class ChatMemos;
 class ChatModeBar;
+class ChatSearchBar;
 class ConnectionBar;
 class PeerPages;
 
@@ -51,6 +53,8 @@ public:
     ConnectionBar* connectionBar() const { return m_connectionBar; }
     PeerPages* peerPages() const { return m_peerPages; }
     ChatModeBar* modeBar() const { return m_modeBar; }
+    ChatSearchBar* searchBar() const { return m_searchBar; }
+    net::ChatSearch& search() { return *m_search; }
     ChatMemos* memos() const { return m_memos; }
     ChatInputPanel* inputPanel() const { return m_inputPanel; }
     ChannelGrid* grid() const { return m_grid; }
@@ -88,6 +92,9 @@ public:
     // they are drawn once the burst has been read (or now, when called).
     void flushView();
     void chooseMode(net::ChatMode mode);
+    // Ctrl+F: the search field opens with the focus (and searches its text again); Esc closes it.
+    void openSearch();
+    void closeSearch();
 
     // The input box and the memo as the other modules have known them.
     QPlainTextEdit* PostStr = nullptr;
@@ -123,10 +130,14 @@ private:
     void showGrid(net::GridList list);
     void placeMemoPanel(bool force = false);
     void setMemoPanelShown(bool shown);
+    void runSearch();
+    void stepSearch(int step);
+    void showSearchHit();
 
     net::Network& m_network;
     std::unique_ptr<net::ChatView> m_view;
     std::unique_ptr<net::ChatInput> m_input;
+    std::unique_ptr<net::ChatSearch> m_search;
     net::ChannelGridModel* m_channelModel = nullptr;
     net::MiniblogModel* m_miniblogModel = nullptr;
     QAbstractItemModel* m_townRooms = nullptr;
@@ -135,6 +146,7 @@ private:
     net::GridList m_gridList = net::GridList::Channels;
 
     ChatModeBar* m_modeBar = nullptr;
+    ChatSearchBar* m_searchBar = nullptr;
     ChatLog* m_chatLog = nullptr;
     ChatMemos* m_memos = nullptr;
     QSplitter* m_logSplit = nullptr;

@@ -1,6 +1,7 @@
 // Takes the chat's screenshots: the program's windows in a prepared working folder, connected to the
 // scripted servent: the login window with its network turning, the chat tab in channel and dialogue
-// modes with lines of several senders, its town rooms, each peer page, the registration window and the settings.
+// modes with lines of several senders, its town rooms, its search, each peer page, the registration
+// window and the settings.
 //   net_screenshots WORKDIR PORT OUTDIR
 #include <QApplication>
 #include <QCheckBox>
@@ -83,6 +84,17 @@ int main(int argc, char** argv)
     if (!save(&main, out, "chat-towns.png"))
         return 1;
     chat->findChild<QToolButton*>(QStringLiteral("SpeedButton54"))->click();
+
+    // The search over all channels (Ctrl+F) on its third hit: the list over the log, the hit marked in it.
+    chat->openSearch();
+    chat->findChild<QToolButton*>(QStringLiteral("ChatSearchAll"))->setChecked(true);
+    auto* search = chat->findChild<QLineEdit*>(QStringLiteral("ChatSearchEdit"));
+    search->setText(QStringLiteral("нов"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QTest::keyClick(search, Qt::Key_Return);
+    if (!save(&main, out, "chat-search.png"))
+        return 1;
+    chat->closeSearch();
 
     // The registration window with its fields filled and a key drawn.
     app::TRegForm& reg = windows.regForm();

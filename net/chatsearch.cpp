@@ -1,0 +1,134 @@
+// ChatSearch: the search in the stored chat lines.
+#include "net/chatsearch.h"
+
+#include <QFile>
+#include <QHash>
+
+#include "common/dates.h"
+#include "common/errors.h"
+#include "net/chatview.h"
+
+namespace net {
+
+ChatSearch::ChatSearch(const common::Clock& clock) : m_clock(clock) { }
+
+QString ChatSearch::fold(const QString& text)
+{
+    QString folded = text;
+    for (QChar& c : folded) {
+        c = c.toLower();
+        if (c == QChar(0x0451))  // ё
+            c = QChar(0x0435);  // е
+    }
+    return folded;
+}
+
+QVector<ChatRecord> ChatSearch::logLinesOutsideRing(const ChatRing& ring, const QString& path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return {};
+    if (!f.open(QIODevice::ReadOnly))
+        throw common::Error(QStringLiteral("Не удалось открыть файл ") + path + QStringLiteral(": ") + f.errorString());
+    const QByteArray bytes = f.readAll();
+    // A line is the same line when its record writes the same bytes; the ring's lines are counted
+    // so that a line the file has twice is outside the ring once when the ring holds it once.
+    QHash<QByteArray, int> inRing;
+    for (int i = 1; i <= kChatRingSize; ++i)
+        if (ring.slot(i).Channel != 0)
+            ++inRing[ring.slot(i).toBytes()];
+    QVector<ChatRecord> outside;
+    const qsizetype n = bytes.size() / ChatRecord::kSize;  // a cut record at the end is left out
+    for (qsizetype i = 0; i < n; ++i) {
+        ChatRecord r = ChatRecord::fromBytes(bytes.constData() + i * ChatRecord::kSize);
+        if (r.Channel == 0)
+            continue;
+        auto it = inRing.find(r.toBytes());
+        if (it != inRing.end() && it.value() > 0)
+            --it.value();
+        else
+            outside << std::move(r);
+    }
+    return outside;
+}
+
+int ChatSearch::run(const QString& query, const ChatRing& ring, int channel, const QVector<ChatRecord>& older)
+{
+    clear();
+    m_query = query;
+    const QString folded = fold(query);
+    if (folded.isEmpty())
+        return 0;
+    m_today = m_clock.today();
+    for (const ChatRecord& r : older)
+        look(r, 0, channel, folded);
+    // Oldest first: the slot written next holds the oldest line once the ring has gone round.
+    for (int k = 0; k < kChatRingSize; ++k) {
+        const int slot = (ring.index() - 1 + k) % kChatRingSize + 1;
+        look(ring.slot(slot), slot, channel, folded);
+    }
+    if (!m_hits.isEmpty())
+        m_current = 0;
+    return count();
+}
+
+void ChatSearch::look(const ChatRecord& r, int slot, int channel, const QString& folded)
+{
+    if (r.Channel == 0 || (channel != kAllChannels && r.Channel != channel))
+        return;
+    const qsizetype at = fold(r.Text).indexOf(folded);
+    if (at < 0)
+        return;
+    ChatSearchHit hit;
+    hit.slot = slot;
+    hit.channel = r.Channel;
+    hit.time = r.Time;
+    hit.timeText = FormatChatTime(common::fromDaySerial(r.Time), m_today);
+    hit.senderId = r.SenderId;
+    hit.sender = m_names ? m_names(r.SenderId) : QString();
+    if (hit.sender.isEmpty())
+        hit.sender = r.SenderId;
+    hit.text = r.Text;
+    hit.matchStart = int(at);
+    hit.matchLength = int(folded.size());
+    m_hits << hit;
+}
+
+void ChatSearch::clear()
+{
+    m_query.clear();
+    m_hits.clear();
+    m_current = -1;
+}
+
+const ChatSearchHit* ChatSearch::currentHit() const { return m_current >= 0 ? &m_hits[m_current] : nullptr; }
+
+int ChatSearch::next()
+{
+    if (!m_hits.isEmpty())
+        m_current = (m_current + 1) % count();
+    return m_current;
+}
+
+int ChatSearch::previous()
+{
+    if (!m_hits.isEmpty())
+        m_current = (m_current + count() - 1) % count();
+    return m_current;
+}
+
+void ChatSearch::setCurrent(int index)
+{
+    if (index < 0 || index >= count())
+        throw common::RangeError();
+    m_current = index;
+}
+
+QString ChatSearch::counterText() const
+{
+    if (m_query.isEmpty())
+        return {};
+    return QString::number(m_current + 1) + QStringLiteral(" / ") + QString::number(count());
+}
+
+}  // namespace net
