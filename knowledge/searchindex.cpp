@@ -121,6 +121,13 @@ bool SearchIndex::openFile()
             return false;
         }
     }
+    if (m_mode == Mode::Reader) {
+        // Queries of common words walk long lists: keep them in memory between queries, and
+        // read the file through the page cache's own mapping rather than copies of it.
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA cache_size = -32768"));
+        q.exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
+    }
     m_st = std::make_unique<Statements>(db);
     return true;
 }
@@ -304,15 +311,33 @@ std::vector<IndexHit> SearchIndex::query(const QStringList& terms, int limit)
             ranked.push_back(q.value(0).toLongLong());
     }
     const QRegularExpression pattern = matchPattern(terms);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    prepare(q, QStringLiteral("SELECT d.inib, w.body FROM docs d, words w WHERE d.id = ? AND w.rowid = d.id"));
+    // A match is mostly near the start: the first few thousand characters are read, and the
+    // whole text only when they hold none.
+    constexpr int kHead = 4000;
+    QSqlQuery head(db), whole(db);
+    head.setForwardOnly(true);
+    whole.setForwardOnly(true);
+    prepare(head,
+            QStringLiteral("SELECT d.inib, substr(w.body, 1, %1) FROM docs d, words w "
+                           "WHERE d.id = ? AND w.rowid = d.id")
+                .arg(kHead));
+    prepare(whole, QStringLiteral("SELECT body FROM words WHERE rowid = ?"));
     for (qint64 id : ranked) {
-        q.addBindValue(id);
-        run(q);
-        if (q.next())
-            hits.push_back(IndexHit{q.value(0).toString(), fragmentAround(q.value(1).toString(), pattern)});
-        q.finish();
+        head.addBindValue(id);
+        run(head);
+        if (!head.next())
+            continue;
+        const QString inib = head.value(0).toString();
+        QString text = head.value(1).toString();
+        head.finish();
+        if (text.size() >= kHead && !pattern.match(text).hasMatch()) {
+            whole.addBindValue(id);
+            run(whole);
+            if (whole.next())
+                text = whole.value(0).toString();
+            whole.finish();
+        }
+        hits.push_back(IndexHit{inib, fragmentAround(text, pattern)});
     }
     return hits;
 }

@@ -109,6 +109,7 @@ struct SearchBase
             if (f.open(QIODevice::WriteOnly))
                 f.write(common::toCp1251(document(rnd)));
         }
+        kb->updateSearchIndex();
         settle();
     }
     ~SearchBase() { QDir::setCurrent(previous); }

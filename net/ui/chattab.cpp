@@ -306,9 +306,14 @@ void ChatTab::runSearch()
     const int channel = m_searchBar->allChannels()->isChecked() ? net::ChatSearch::kAllChannels : chat.CurrentChannel;
     // The ring holds what the chat log file was when read; the file's lines it has gone round
     // over since are searched as well.
-    const QVector<net::ChatRecord> older = query.isEmpty()
-        ? QVector<net::ChatRecord>()
-        : net::ChatSearch::logLinesOutsideRing(chat.ring(), net::ChatStore::chatLogPath());
+    // A log file that cannot be read leaves the ring to search; the search runs on every
+    // key, so it is not reported each time.
+    QVector<net::ChatRecord> older;
+    if (!query.isEmpty()) {
+        try {
+            older = net::ChatSearch::logLinesOutsideRing(chat.ring(), net::ChatStore::chatLogPath());
+        } catch (const common::Error&) { }
+    }
     m_search->run(query, chat.ring(), channel, older);
     QStringList lines;
     lines.reserve(m_search->count());

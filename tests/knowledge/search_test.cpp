@@ -211,6 +211,16 @@ TEST_F(SearchTest, ResultsComeBestFirstWithTheirFragment)
     EXPECT_EQ(kb->list().rows().size(), 3u);
 }
 
+TEST_F(SearchTest, AMatchDeepInALongTextGetsItsFragmentToo)
+{
+    const std::string filler = QStringList(2000, qs("вода")).join(u' ').toStdString();
+    add("deep", "Длинный", ("<p>" + filler + " на дне лежит жемчуг, и только</p>").c_str());
+    index();
+    ASSERT_EQ(found("жемчуг"), QStringList{qs("deep")});
+    EXPECT_TRUE(kb->list().rows()[0].fragment.contains(qs("лежит \x02жемчуг\x03, и только")))
+        << kb->list().rows()[0].fragment.toStdString();
+}
+
 TEST_F(SearchTest, SavedReceivedAndDeletedInfoblocksShowInTheResults)
 {
     add("old", "Старый", "<p>Прежний текст про маяк</p>");

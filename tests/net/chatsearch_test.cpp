@@ -14,7 +14,7 @@ using nettest::qs;
 
 namespace {
 
-const QDateTime kNow(QDate(2025, 3, 10), QTime(9, 5, 7));
+const QDateTime kSearchNow(QDate(2025, 3, 10), QTime(9, 5, 7));
 
 net::ReceivedLine line(quint32 number, int channel, const QString& text, const char* senderId = "AAAABBBBCCCC")
 {
@@ -42,7 +42,7 @@ QVector<qint64> numbers(const QVector<net::ChatSearchHit>& hits, const net::Chat
 
 TEST(ChatSearch, AWrappedRingIsSearchedInRingOrderWithEveryLineOnce)
 {
-    common::FixedClock clock(kNow);
+    common::FixedClock clock(kSearchNow);
     net::ChatStore store(clock);
     // 2600 lines: the ring has gone round once and holds the newest 1999 (one slot is always free).
     for (quint32 n = 1; n <= 2600; ++n)
@@ -95,7 +95,7 @@ TEST(ChatSearch, CaseAndYoFoldInQueryAndText)
         {"еда", "ёж", -1},
         {"строка", "строка!", -1},
     };
-    common::FixedClock clock(kNow);
+    common::FixedClock clock(kSearchNow);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         net::ChatRing ring;
@@ -117,7 +117,7 @@ TEST(ChatSearch, HitsCarryChannelTimeAndSenderAndTheCursorGoesRound)
     common::FixedClock clock(QDateTime(QDate(2025, 3, 9), QTime(22, 45)));
     net::ChatStore store(clock);
     store.StoreReceivedLine(line(1, 3, qs("Вчерашний привет"), "A1B2C3D4E5F6"));
-    clock.set(kNow);
+    clock.set(kSearchNow);
     store.StoreReceivedLine(line(2, 5, qs("привет с пятого"), "0F1E2D3C4B5A"));
     store.StoreReceivedLine(line(3, 3, qs("ещё привет"), "0F1E2D3C4B5A"));
     store.StoreReceivedLine(line(4, 3, qs("пока")));
@@ -168,7 +168,7 @@ TEST(ChatSearch, LinesOnlyTheChatLogFileHoldsComeFirstAndNoLineTwice)
 {
     testsupport::WorkDir dir;
     dir.makeDirs({QStringLiteral("pdata/logs")});
-    common::FixedClock clock(kNow);
+    common::FixedClock clock(kSearchNow);
     const QString path = QStringLiteral("pdata/logs/chatlog.dat");
     {
         net::ChatStore store(clock);

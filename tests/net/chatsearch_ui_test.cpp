@@ -24,13 +24,13 @@ using nettest::relayed;
 
 namespace {
 
-const QDateTime kNow(QDate(2025, 3, 10), QTime(9, 5, 7));
+const QDateTime kSearchTabNow(QDate(2025, 3, 10), QTime(9, 5, 7));
 
 class ChatSearchTabTest : public ::testing::Test
 {
 protected:
     testsupport::WorkDir dir;
-    common::FixedClock clock{kNow};
+    common::FixedClock clock{kSearchTabNow};
     platform::CapturingSoundOutput sound;
     net::Identity identity;
     net::Network network{sound, identity, clock};
@@ -79,7 +79,7 @@ TEST_F(ChatSearchTabTest, CtrlFTypingEnterShiftEnterTheScopeAndEsc)
     old.Number = 1;
     old.Channel = 3;
     old.SenderId = QStringLiteral("A1B2C3D4E5F6");
-    old.Time = common::toDaySerial(kNow.addDays(-3));
+    old.Time = common::toDaySerial(kSearchTabNow.addDays(-3));
     old.Text = qs("Привет из файла");
     dir.writeFile(QStringLiteral("pdata/logs/chatlog.dat"), old.toBytes());
     network.framer().feed(relayed(1, "Mx", 3, "Привет всем") + relayed(2, "Mx", 3, "как дела")
