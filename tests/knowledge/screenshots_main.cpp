@@ -68,7 +68,8 @@ int main(int argc, char** argv)
     // A search: Ctrl+F, the words, the best hit opened with its matches marked.
     list->setFocus();
     QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
-    QTest::qWaitFor([&kb] { return !kb.searchIndex().busy(); }, 30000);
+    if (!QTest::qWaitFor([&kb] { return !kb.searchIndex().busy(); }, 30000))
+        return 1;
     auto* search = child<QLineEdit>(tab, "SearchIB");
     search->setText(QStringLiteral("каналы"));
     QTest::keyClick(search, Qt::Key_Return);
