@@ -135,4 +135,14 @@ QString GetField(const QString& text, QChar delimiter, int n)
     }
 }
 
+QString searchFold(QString text)
+{
+    for (QChar& c : text) {
+        c = c.toLower();
+        if (c == QChar(0x0451))  // ё
+            c = QChar(0x0435);  // е
+    }
+    return text;
+}
+
 }  // namespace common

@@ -6,6 +6,10 @@
 
 namespace common {
 
+// A text as searches compare it: lower case, "ё" as "е". One character for one, so a
+// position in the folded text is the same position in the text.
+QString searchFold(QString text);
+
 // Windows-1251 <-> Unicode. Characters with no Windows-1251 byte become '?'.
 QByteArray toCp1251(const QString& text);
 QString fromCp1251(const QByteArray& bytes);

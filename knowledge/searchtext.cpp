@@ -4,6 +4,8 @@
 #include <QHash>
 #include <algorithm>
 
+#include "common/texts.h"
+
 namespace knowledge {
 
 namespace {
@@ -152,7 +154,7 @@ QString plainTextOfHtml(QStringView html)
 QStringList searchTerms(const QString& query)
 {
     QStringList terms;
-    const QString folded = foldYo(query.toLower());
+    const QString folded = common::searchFold(query);
     qsizetype i = 0;
     while (i < folded.size()) {
         while (i < folded.size() && !isWordChar(folded[i]))

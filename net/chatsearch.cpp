@@ -6,22 +6,12 @@
 
 #include "common/dates.h"
 #include "common/errors.h"
+#include "common/texts.h"
 #include "net/chatview.h"
 
 namespace net {
 
 ChatSearch::ChatSearch(const common::Clock& clock) : m_clock(clock) { }
-
-QString ChatSearch::fold(const QString& text)
-{
-    QString folded = text;
-    for (QChar& c : folded) {
-        c = c.toLower();
-        if (c == QChar(0x0451))  // ё
-            c = QChar(0x0435);  // е
-    }
-    return folded;
-}
 
 QVector<ChatRecord> ChatSearch::logLinesOutsideRing(const ChatRing& ring, const QString& path)
 {
@@ -56,7 +46,7 @@ int ChatSearch::run(const QString& query, const ChatRing& ring, int channel, con
 {
     clear();
     m_query = query;
-    const QString folded = fold(query);
+    const QString folded = common::searchFold(query);
     if (folded.isEmpty())
         return 0;
     m_today = m_clock.today();
@@ -76,7 +66,7 @@ void ChatSearch::look(const ChatRecord& r, int slot, int channel, const QString&
 {
     if (r.Channel == 0 || (channel != kAllChannels && r.Channel != channel))
         return;
-    const qsizetype at = fold(r.Text).indexOf(folded);
+    const qsizetype at = common::searchFold(r.Text).indexOf(folded);
     if (at < 0)
         return;
     ChatSearchHit hit;

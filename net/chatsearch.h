@@ -38,10 +38,6 @@ public:
 
     void setSenderNames(SenderNames names) { m_names = std::move(names); }
 
-    // A text as it is compared: lower case, "ё" as "е"; one character for one, so a position in
-    // the folded text is the same position in the text.
-    static QString fold(const QString& text);
-
     // The records of the chat log file at `path` that the ring does not hold (the ring has gone
     // round over them since the file was read, or the file has more than the ring takes), in
     // the file's order. None when there is no file; common::Error when it cannot be read.

@@ -4,23 +4,17 @@
 #include <QSet>
 #include <algorithm>
 
+#include "common/texts.h"
 #include "views/towns.h"
 
 namespace views {
 
 TownFinder::TownFinder(const WorldTowns& towns) : m_towns(towns) { }
 
-QString TownFinder::fold(const QString& text)
-{
-    QString s = text.toLower();
-    s.replace(QChar(0x0451), QChar(0x0435));  // ё -> е
-    return s;
-}
-
 QString TownFinder::suggestionText(const TownRecord& town)
 {
     QString text = town.Name;
-    if (!town.LatinName.isEmpty() && fold(town.LatinName) != fold(town.Name))
+    if (!town.LatinName.isEmpty() && common::searchFold(town.LatinName) != common::searchFold(town.Name))
         text += QStringLiteral(" (%1)").arg(town.LatinName);
     if (!town.Country.isEmpty())
         text += QStringLiteral(", ") + town.Country;
@@ -37,7 +31,7 @@ const std::vector<TownFinder::Entry>& TownFinder::entries() const
     for (int k = 1; k < int(all.size()); ++k) {
         const TownRecord& t = all[size_t(k)];
         if (!t.Name.isEmpty() || !t.LatinName.isEmpty())
-            m_entries.push_back(Entry{k, fold(t.Name), fold(t.LatinName)});
+            m_entries.push_back(Entry{k, common::searchFold(t.Name), common::searchFold(t.LatinName)});
     }
     m_indexed = m_towns.TownsLoaded();
     return m_entries;
@@ -45,7 +39,7 @@ const std::vector<TownFinder::Entry>& TownFinder::entries() const
 
 QVector<TownSuggestion> TownFinder::suggest(const QString& typed, int limit) const
 {
-    const QString q = fold(typed.trimmed());
+    const QString q = common::searchFold(typed.trimmed());
     if (q.isEmpty() || limit <= 0)
         return {};
     struct Hit

@@ -24,14 +24,13 @@ class TownFinder
 public:
     explicit TownFinder(const WorldTowns& towns);
 
-    // Names and typed text compare folded: lower case, "ё" as "е".
-    static QString fold(const QString& text);
     // The line of the list for a town.
     static QString suggestionText(const TownRecord& town);
 
     // At most `limit` towns for the typed text (blanks around it ignored): first those with a
     // name that starts with it, then those with a name that holds it; within each group the
     // larger towns first, then by name. A line that reads as an earlier one is left out.
+    // Names and typed text compare as common::searchFold leaves them.
     QVector<TownSuggestion> suggest(const QString& typed, int limit = kTownSuggestions) const;
 
 private:

@@ -5,6 +5,7 @@
 
 #include "common/clock.h"
 #include "common/errors.h"
+#include "common/texts.h"
 #include "net/chatsearch.h"
 #include "net/chatstore.h"
 #include "tests/net/net_test_util.h"
@@ -109,7 +110,7 @@ TEST(ChatSearch, CaseAndYoFoldInQueryAndText)
             EXPECT_EQ(search.hits()[0].matchLength, qs(c.query).size());
         }
     }
-    EXPECT_EQ(net::ChatSearch::fold(qs("ЁжИк Ё")), qs("ежик е"));
+    EXPECT_EQ(common::searchFold(qs("ЁжИк Ё")), qs("ежик е"));
 }
 
 TEST(ChatSearch, HitsCarryChannelTimeAndSenderAndTheCursorGoesRound)
