@@ -147,6 +147,7 @@ int EditSession::targetRecord()
     if (recNo <= 0)
         throw common::Error(
             saveFailure(QStringLiteral("инфоблока ") + m_targetInib + QStringLiteral(" больше нет в таблице")));
+    t.goTo(recNo);
     return recNo;
 }
 

@@ -90,8 +90,7 @@ ListFill InfoblockTable::list(const SectionLevels& selected)
         m_table->ScanRecords([&](int recNo, const char* rec) {
             if (dbf::TDBF::IsDeletedRecord(rec) || (!all && !belongsTo(selected, t.FieldData(rec, fDir))))
                 return;
-            fill.rows.push_back(ListRow{t.FieldData(rec, fName), t.FieldData(rec, fINIB), t.FieldData(rec, fDateTimeCr),
-                                        t.FieldData(rec, fDateTimeUpd), t.FieldData(rec, fID), recNo});
+            fill.rows.push_back(rowOf(recNo, rec));
         });
     } catch (const dbf::ED& e) {
         fill.error = e.text();
@@ -100,6 +99,13 @@ ListFill InfoblockTable::list(const SectionLevels& selected)
 }
 
 void InfoblockTable::goTo(int recNo) { m_table->GoToRecord(recNo); }
+
+ListRow InfoblockTable::rowOf(int recNo, const char* record) const
+{
+    const dbf::TDBF& t = *m_table;
+    return ListRow{t.FieldData(record, fName),        t.FieldData(record, fINIB), t.FieldData(record, fDateTimeCr),
+                   t.FieldData(record, fDateTimeUpd), t.FieldData(record, fID),   recNo};
+}
 
 InfoblockRecord InfoblockTable::current() const
 {
@@ -149,14 +155,15 @@ void InfoblockTable::writeFields(const InfoblockRecord& r)
 
 int InfoblockTable::findInib(const QString& inib)
 {
-    if (!m_table->Active() || m_table->RecordCount() <= 0)
-        return 0;
-    for (int r = 1; r <= m_table->RecordCount(); ++r) {
-        m_table->GoToRecord(r);
-        if (!m_table->IsDeleted() && m_table->GetFieldData(fINIB) == inib)
-            return r;
-    }
-    return 0;
+    int found = 0;
+    if (!m_table->Active())
+        return found;
+    const dbf::TDBF& t = *m_table;
+    m_table->ScanRecords([&](int recNo, const char* rec) {
+        if (!found && !dbf::TDBF::IsDeletedRecord(rec) && t.FieldData(rec, fINIB) == inib)
+            found = recNo;
+    });
+    return found;
 }
 
 void InfoblockTable::replace(int recNo, const InfoblockRecord& r)

@@ -80,6 +80,8 @@ public:
     // record, so whatever is opened or being edited keeps its place.
     ListFill list(const SectionLevels& selected);
     void goTo(int recNo);
+    // The list row of a record's raw bytes, as a scan hands them over.
+    ListRow rowOf(int recNo, const char* record) const;
     // The fields of the record the table stands on (empty when there is none).
     InfoblockRecord current() const;
     // Marks record `recNo` deleted (written at once); false when there is no such record.
@@ -87,7 +89,8 @@ public:
     void pack();
     // Appends a record with these fields; returns its number.
     int append(const InfoblockRecord& r);
-    // Number of the first live record with this identifier, 0 when there is none.
+    // Number of the first live record with this identifier, 0 when there is none. The table
+    // stays on its current record.
     int findInib(const QString& inib);
     // Writes these fields over record `recNo`.
     void replace(int recNo, const InfoblockRecord& r);

@@ -20,7 +20,7 @@ KnowledgeBase::KnowledgeBase(const common::Clock& clock, QObject* parent)
     // The index follows every change of the infoblocks and of the section names.
     connect(m_editor.get(), &EditSession::saved, this,
             common::guarded([this](int recNo) { updateSearchIndex(recNo); }));
-    connect(&m_catalogue, &EchoCatalogue::changed, this, common::guarded([this] { updateSearchIndex(); }));
+    connect(&m_catalogue, &EchoCatalogue::changed, this, common::guarded(this, &KnowledgeBase::catalogueChanged));
     connect(m_search.get(), &KnowledgeSearch::indexed, this, common::guarded([this] {
                 if (isSearching())
                     showSearchResults();
@@ -79,27 +79,12 @@ void KnowledgeBase::tableChanged(const QString& inib)
         const int last = m_table.recordCount();
         std::vector<SearchSource> changed = searchSources(last, last);
         if (changed.empty() || changed.front().row.inib != inib) {
-            const int recNo = liveRecordOf(inib);
+            const int recNo = m_table.findInib(inib);
             changed = searchSources(recNo, recNo);
         }
         m_search->update(std::move(changed), {});
     }
     fillList();
-}
-
-int KnowledgeBase::liveRecordOf(const QString& inib)
-{
-    int found = 0;
-    if (!m_table.isOpen() || inib.isEmpty())
-        return found;
-    const dbf::TDBF& t = m_table.dbf();
-    try {
-        m_table.dbf().ScanRecords([&](int recNo, const char* rec) {
-            if (!found && !dbf::TDBF::IsDeletedRecord(rec) && t.FieldData(rec, fINIB) == inib)
-                found = recNo;
-        });
-    } catch (const dbf::ED&) { }
-    return found;
 }
 
 void KnowledgeBase::deleteRecord(int recNo)
@@ -109,7 +94,7 @@ void KnowledgeBase::deleteRecord(int recNo)
     if (!gone.empty()) {
         // Another live record with the same identifier keeps it in the index.
         const QString inib = gone.front().row.inib;
-        const int other = liveRecordOf(inib);
+        const int other = m_table.findInib(inib);
         if (other > 0)
             m_search->update(searchSources(other, other), {});
         else
@@ -143,11 +128,6 @@ void KnowledgeBase::updateSearchIndex(int recNo)
 
 std::vector<SearchSource> KnowledgeBase::searchSources(int first, int last)
 {
-    // Names the catalogue gives a section path, for the section and its parents.
-    QHash<QString, QString> sectionNames;
-    for (const EchoRecord& r : m_catalogue.entries())
-        if (!r.l1.isEmpty() && !r.displayName.isEmpty())
-            sectionNames.insert(r.sectionPath(), r.displayName);
     std::vector<SearchSource> sources;
     sources.reserve(static_cast<size_t>(std::max(0, last - first + 1)));
     const dbf::TDBF& t = m_table.dbf();
@@ -155,15 +135,10 @@ std::vector<SearchSource> KnowledgeBase::searchSources(int first, int last)
         m_table.dbf().ScanRange(first, last, [&](int recNo, const char* rec) {
             if (dbf::TDBF::IsDeletedRecord(rec))
                 return;
-            SearchSource s;
-            s.row = ListRow{t.FieldData(rec, fName),        t.FieldData(rec, fINIB), t.FieldData(rec, fDateTimeCr),
-                            t.FieldData(rec, fDateTimeUpd), t.FieldData(rec, fID),   recNo};
-            s.tags = t.FieldData(rec, fTags);
-            s.updated = s.row.updated;
-            s.section = t.FieldData(rec, fDir);
+            SearchSource s{m_table.rowOf(recNo, rec), t.FieldData(rec, fTags), t.FieldData(rec, fDir)};
             for (QString path = s.section; !path.isEmpty();) {
-                const auto name = sectionNames.constFind(path);
-                if (name != sectionNames.constEnd())
+                const auto name = m_sectionNames.constFind(path);
+                if (name != m_sectionNames.constEnd())
                     s.section += QLatin1Char(' ') + *name;
                 const qsizetype dot = path.indexOf(QLatin1Char('.'));
                 path = dot < 0 ? QString() : path.mid(dot + 1);
@@ -174,6 +149,20 @@ std::vector<SearchSource> KnowledgeBase::searchSources(int first, int last)
         // A torn table: the records before the fault are searched; the list reports the fault.
     }
     return sources;
+}
+
+void KnowledgeBase::catalogueChanged()
+{
+    // Names the catalogue gives a section path, searched with the infoblocks of the section and
+    // of the sections below it. Only a change of names is news to the index.
+    QHash<QString, QString> names;
+    for (const EchoRecord& r : m_catalogue.entries())
+        if (!r.l1.isEmpty() && !r.displayName.isEmpty())
+            names.insert(r.sectionPath(), r.displayName);
+    if (names == m_sectionNames)
+        return;
+    m_sectionNames = std::move(names);
+    updateSearchIndex();
 }
 
 void KnowledgeBase::search(const QString& query)

@@ -155,8 +155,7 @@ private:
     void showSearchResults();
     // What the search index is to know of records first..last (the live ones).
     std::vector<SearchSource> searchSources(int first, int last);
-    // The first live record with this identifier, 0 when there is none.
-    int liveRecordOf(const QString& inib);
+    void catalogueChanged();
     // Clears the search and its results; true when there was one.
     bool leaveSearch();
 
@@ -181,6 +180,7 @@ private:
     QString m_searchQuery;
     QStringList m_searchTerms;
     QString m_searchStatus;
+    QHash<QString, QString> m_sectionNames;  // section path -> its name in the catalogue
 };
 
 }  // namespace knowledge

@@ -18,7 +18,7 @@ constexpr int kBatch = 256;  // infoblocks a transaction writes
 QString stampOf(const SearchSource& s, const QFileInfo& file)
 {
     const QChar sep(0x1F);
-    return s.row.name + sep + s.tags + sep + s.section + sep + s.updated + sep + QString::number(file.size()) + sep
+    return s.row.name + sep + s.tags + sep + s.section + sep + s.row.updated + sep + QString::number(file.size()) + sep
         + QString::number(file.lastModified().toMSecsSinceEpoch());
 }
 

@@ -22,7 +22,6 @@ struct SearchSource
     ListRow row;
     QString tags;
     QString section;  // the section path and the names the catalogue gives it and its parents
-    QString updated;  // DateTimeUpd as stored
 };
 
 struct SearchResult
