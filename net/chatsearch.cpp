@@ -1,12 +1,13 @@
 // ChatSearch: the search in the stored chat lines.
 #include "net/chatsearch.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include "common/dates.h"
 #include "common/errors.h"
 #include "common/texts.h"
+#include "net/chatstore.h"
 #include "net/chatview.h"
 
 namespace net {
@@ -15,12 +16,16 @@ ChatSearch::ChatSearch(const common::Clock& clock) : m_clock(clock) { }
 
 QVector<ChatRecord> ChatSearch::logLinesOutsideRing(const ChatRing& ring, const QString& path)
 {
-    QFile f(path);
-    if (!f.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         return {};
-    if (!f.open(QIODevice::ReadOnly))
-        throw common::Error(QStringLiteral("Не удалось открыть файл ") + path + QStringLiteral(": ") + f.errorString());
-    const QByteArray bytes = f.readAll();
+    // The search runs on every key; the file changes only when the log is saved.
+    if (path != m_logPath || info.size() != m_logSize || info.lastModified() != m_logModified) {
+        m_logRecords = ChatStore::readChatLog(path);
+        m_logPath = path;
+        m_logSize = info.size();
+        m_logModified = info.lastModified();
+    }
     // A line is the same line when its record writes the same bytes; the ring's lines are counted
     // so that a line the file has twice is outside the ring once when the ring holds it once.
     QHash<QByteArray, int> inRing;
@@ -28,16 +33,14 @@ QVector<ChatRecord> ChatSearch::logLinesOutsideRing(const ChatRing& ring, const 
         if (ring.slot(i).Channel != 0)
             ++inRing[ring.slot(i).toBytes()];
     QVector<ChatRecord> outside;
-    const qsizetype n = bytes.size() / ChatRecord::kSize;  // a cut record at the end is left out
-    for (qsizetype i = 0; i < n; ++i) {
-        ChatRecord r = ChatRecord::fromBytes(bytes.constData() + i * ChatRecord::kSize);
+    for (const ChatRecord& r : m_logRecords) {
         if (r.Channel == 0)
             continue;
         auto it = inRing.find(r.toBytes());
         if (it != inRing.end() && it.value() > 0)
             --it.value();
         else
-            outside << std::move(r);
+            outside << r;
     }
     return outside;
 }

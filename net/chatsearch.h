@@ -3,6 +3,7 @@
 // the hits.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -40,8 +41,9 @@ public:
 
     // The records of the chat log file at `path` that the ring does not hold (the ring has gone
     // round over them since the file was read, or the file has more than the ring takes), in
-    // the file's order. None when there is no file; common::Error when it cannot be read.
-    static QVector<ChatRecord> logLinesOutsideRing(const ChatRing& ring, const QString& path);
+    // the file's order. None when there is no file; common::Error when it cannot be read. The
+    // file is read again only when its size or time changed.
+    QVector<ChatRecord> logLinesOutsideRing(const ChatRing& ring, const QString& path);
 
     // Looks for `query` in the lines of `channel` (kAllChannels: every channel): first in
     // `older`, then in the ring from its oldest line to its newest, across the wrap. Every line
@@ -68,6 +70,11 @@ private:
 
     const common::Clock& m_clock;
     SenderNames m_names;
+    // The chat log file as last read, and what told its version.
+    QString m_logPath;
+    qint64 m_logSize = -1;
+    QDateTime m_logModified;
+    QVector<ChatRecord> m_logRecords;
     QString m_query;
     QDate m_today;
     QVector<ChatSearchHit> m_hits;

@@ -66,22 +66,35 @@ void ChatStore::StoreReceivedLine(const ReceivedLine& line)
 
 int ChatStore::LoadChatLog(const QString& path)
 {
-    QFile f(path);
-    if (!f.exists()) {
+    if (!QFile::exists(path)) {
         m_ring.slot(1).Number = 1;
         m_ring.slot(1).Channel = 1;
         return 0;
     }
-    if (!f.open(QIODevice::ReadOnly))
-        throw common::Error(QStringLiteral("Не удалось открыть файл ") + path + QStringLiteral(": ") + f.errorString());
-    const QByteArray bytes = f.read(qint64(ChatRecord::kSize) * kChatRingSize);
-    // A partial record at the end (a cut file) is left out.
-    const int n = static_cast<int>(bytes.size() / ChatRecord::kSize);
+    const QVector<ChatRecord> records = readChatLog(path, kChatRingSize);
+    const int n = static_cast<int>(records.size());
     for (int i = 0; i < n; ++i)
-        m_ring.slot(i + 1) = ChatRecord::fromBytes(bytes.constData() + qsizetype(i) * ChatRecord::kSize);
+        m_ring.slot(i + 1) = records[i];
     m_ring.setIndex(n % kChatRingSize + 1);
     m_dirty = false;
     return n;
+}
+
+QVector<ChatRecord> ChatStore::readChatLog(const QString& path, qsizetype limit)
+{
+    QFile f(path);
+    if (!f.exists())
+        return {};
+    if (!f.open(QIODevice::ReadOnly))
+        throw common::Error(QStringLiteral("Не удалось открыть файл ") + path + QStringLiteral(": ") + f.errorString());
+    const QByteArray bytes = limit < 0 ? f.readAll() : f.read(qint64(ChatRecord::kSize) * limit);
+    // A partial record at the end (a cut file) is left out.
+    const qsizetype n = bytes.size() / ChatRecord::kSize;
+    QVector<ChatRecord> records;
+    records.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        records << ChatRecord::fromBytes(bytes.constData() + i * ChatRecord::kSize);
+    return records;
 }
 
 bool ChatStore::SaveChatLog(const QString& path)

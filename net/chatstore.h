@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QVector>
 #include <array>
 
 #include "common/clock.h"
@@ -39,6 +40,10 @@ public:
     // record read, so the history is neither overwritten nor blanked by new lines.
     // Returns the number of records read.
     int LoadChatLog(const QString& path = chatLogPath());
+    // The records of a chat log file in its order, at most `limit` (all when negative); a cut
+    // record at the end is left out. None when there is no file; common::Error naming the
+    // file when it cannot be read.
+    static QVector<ChatRecord> readChatLog(const QString& path, qsizetype limit = -1);
     // Writes the ring back, oldest first, without empty slots, through an atomic
     // replace; only when a line was stored since the log was loaded. Throws
     // common::Error naming the file when writing fails.

@@ -311,7 +311,7 @@ void ChatTab::runSearch()
     QVector<net::ChatRecord> older;
     if (!query.isEmpty()) {
         try {
-            older = net::ChatSearch::logLinesOutsideRing(chat.ring(), net::ChatStore::chatLogPath());
+            older = m_search->logLinesOutsideRing(chat.ring(), net::ChatStore::chatLogPath());
         } catch (const common::Error&) { }
     }
     m_search->run(query, chat.ring(), channel, older);

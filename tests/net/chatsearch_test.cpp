@@ -182,14 +182,13 @@ TEST(ChatSearch, LinesOnlyTheChatLogFileHoldsComeFirstAndNoLineTwice)
     ASSERT_EQ(store.LoadChatLog(path), 1999);
     net::ChatSearch search(clock);
     // Just read: the ring holds the whole file.
-    EXPECT_TRUE(net::ChatSearch::logLinesOutsideRing(store.ring(), path).isEmpty());
-    EXPECT_EQ(search.run(qs("запись"), store.ring(), 4, net::ChatSearch::logLinesOutsideRing(store.ring(), path)),
-              1999);
+    EXPECT_TRUE(search.logLinesOutsideRing(store.ring(), path).isEmpty());
+    EXPECT_EQ(search.run(qs("запись"), store.ring(), 4, search.logLinesOutsideRing(store.ring(), path)), 1999);
 
     // Five new lines: the ring, which keeps a slot free, loses the file's five oldest.
     for (quint32 n = 2101; n <= 2105; ++n)
         store.StoreReceivedLine(line(n, 4, QStringLiteral("запись %1").arg(n)));
-    const QVector<net::ChatRecord> outside = net::ChatSearch::logLinesOutsideRing(store.ring(), path);
+    const QVector<net::ChatRecord> outside = search.logLinesOutsideRing(store.ring(), path);
     QVector<qint64> outsideNumbers;
     for (const net::ChatRecord& r : outside)
         outsideNumbers << r.Number;
@@ -213,7 +212,7 @@ TEST(ChatSearch, LinesOnlyTheChatLogFileHoldsComeFirstAndNoLineTwice)
     dir.writeFile(path, dir.readFile(path) + dir.readFile(path).left(3 * net::ChatRecord::kSize));
     net::ChatStore longer(clock);
     ASSERT_EQ(longer.LoadChatLog(path), 2000);
-    EXPECT_EQ(net::ChatSearch::logLinesOutsideRing(longer.ring(), path).size(), 2);
+    EXPECT_EQ(search.logLinesOutsideRing(longer.ring(), path).size(), 2);
     // No file: nothing outside the ring.
-    EXPECT_TRUE(net::ChatSearch::logLinesOutsideRing(longer.ring(), QStringLiteral("pdata/logs/none.dat")).isEmpty());
+    EXPECT_TRUE(search.logLinesOutsideRing(longer.ring(), QStringLiteral("pdata/logs/none.dat")).isEmpty());
 }
