@@ -46,13 +46,22 @@ void InfoblockListModel::setSearching(bool searching)
     emit headerDataChanged(Qt::Horizontal, kColumns - 1, kColumns - 1);
 }
 
-// The fragment as shown: the match marks dropped.
+// The fragment in its cell: the match marks dropped.
 static QString plainFragment(const QString& fragment)
 {
     QString out = fragment;
     out.remove(QChar(2));
     out.remove(QChar(3));
     return out;
+}
+
+// The fragment in the tooltip, under the name: the match in bold.
+static QString richFragment(const QString& name, const QString& fragment)
+{
+    QString marked = fragment.toHtmlEscaped();
+    marked.replace(QChar(2), QStringLiteral("<b>"));
+    marked.replace(QChar(3), QStringLiteral("</b>"));
+    return QStringLiteral("<qt>") + name.toHtmlEscaped() + QStringLiteral("<br>") + marked + QStringLiteral("</qt>");
 }
 
 void InfoblockListModel::setNewRow(bool shown)
@@ -155,7 +164,7 @@ QVariant InfoblockListModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         if (m_searching && !r->fragment.isEmpty()
             && (m_compact || index.column() == 0 || index.column() == kColumns - 1))
-            return QString(r->name + QLatin1Char('\n') + plainFragment(r->fragment));
+            return richFragment(r->name, r->fragment);
         return m_compact || index.column() == 0 ? QVariant(r->name) : QVariant();
     case Qt::DisplayRole:
         break;

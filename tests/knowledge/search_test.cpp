@@ -194,6 +194,8 @@ TEST_F(SearchTest, ResultsComeBestFirstWithTheirFragment)
     // The list shows the fragment in its last column, without the marks.
     const QModelIndex last = kb->list().index(2, InfoblockListModel::kColumns - 1);
     EXPECT_TRUE(last.data().toString().contains(qs("упомянут вулкан среди")));
+    // The tooltip shows the match in bold.
+    EXPECT_TRUE(last.data(Qt::ToolTipRole).toString().contains(qs("упомянут <b>вулкан</b> среди")));
     EXPECT_EQ(kb->list().headerData(InfoblockListModel::kColumns - 1, Qt::Horizontal).toString(), qs("Найдено"));
 
     // Choosing a section ends the search and lists the section again.
