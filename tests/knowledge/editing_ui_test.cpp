@@ -31,6 +31,7 @@
 #include "platform/runmarker.h"
 #include "tests/knowledge/tab_test_util.h"
 #include "tests/net/net_test_util.h"
+#include "tests/support/keys.h"
 #include "tests/support/workdir.h"
 
 using knowledge::KnowledgeBase;
@@ -42,18 +43,7 @@ namespace {
 using tabtest::click;
 using tabtest::find;
 
-// Typed key by key; QTest names keys for ASCII only, so other letters go as text of an unnamed key.
-void typeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        if (c == QLatin1Char('\n'))
-            QTest::keyClick(w, Qt::Key_Return);
-        else if (c.unicode() < 0x80)
-            QTest::keyClick(w, static_cast<char>(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+using testsupport::typeText;
 
 class EditingTest : public ::testing::Test
 {

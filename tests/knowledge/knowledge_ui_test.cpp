@@ -1,4 +1,4 @@
-// The knowledge-base tab, the catalogue editor and the section chooser, driven through their widgets.
+// The knowledge-base tab, the catalogue editor, the section chooser and the search, driven through their widgets.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -31,6 +31,7 @@
 #include "platform/runmarker.h"
 #include "tests/knowledge/knowledge_test_util.h"
 #include "tests/knowledge/tab_test_util.h"
+#include "tests/support/keys.h"
 #include "tests/support/workdir.h"
 
 using knowledge::KnowledgeBase;
@@ -790,4 +791,85 @@ TEST_F(EditorTest, ButtonsEditSortAndSaveTheCatalogue)
     pressButton("Сохранить");
     ASSERT_EQ(errors.size(), 2);
     EXPECT_TRUE(errors[1].startsWith(qs("Каталог не сохранён: base/echocat.dat: "))) << errors[1].toStdString();
+}
+
+// ---------------------------------------------------------------- search
+
+// The tab with the search index built: the search field and its status at hand.
+namespace {
+
+class SearchTabTest : public TabTest
+{
+protected:
+    void SetUp() override
+    {
+        start();
+        field = find<QLineEdit>(tab, "SearchIB");
+        status = find<QLabel>(tab, "SearchStatus");
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !kb->searchIndex().busy(); }, 60000));
+    }
+
+    void type(QLineEdit* w, const char* text)
+    {
+        w->setFocus();
+        w->selectAll();
+        testsupport::typeText(w, qs(text));
+        QTest::keyClick(w, Qt::Key_Return);
+    }
+
+    QLineEdit* field = nullptr;
+    QLabel* status = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SearchTabTest, CtrlFSearchesAndTheOpenedHitShowsItsMatches)
+{
+    ASSERT_EQ(list->model()->rowCount(), 7);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(field->hasFocus());
+
+    testsupport::typeText(field, qs("МАЙНИНГ"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_FALSE(column(1).isEmpty());
+    EXPECT_EQ(column(1).first(), qs("nrvmine005"));  // the name says it
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), qs("Найдено: %1").arg(column(1).size()));
+    EXPECT_EQ(list->model()->headerData(6, Qt::Horizontal).toString(), qs("Найдено"));
+    EXPECT_FALSE(list->model()->index(0, 6).data().toString().isEmpty());
+
+    const QModelIndex first = list->model()->index(0, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !kb->documentPending() && !viewer->highlighted().isEmpty(); }, 30000));
+    for (const QString& mark : viewer->highlighted())
+        EXPECT_TRUE(mark.startsWith(qs("майнинг"), Qt::CaseInsensitive)) << mark.toStdString();
+
+    // Esc gives the section's list back and takes the marks away.
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(kb->isSearching());
+    EXPECT_EQ(list->model()->rowCount(), 7);
+    EXPECT_FALSE(status->isVisible());
+    EXPECT_TRUE(viewer->highlighted().isEmpty());
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(SearchTabTest, AQuestionMarkInTheAddressBarSearchesToo)
+{
+    type(url, "?хеш");
+    EXPECT_TRUE(kb->isSearching());
+    EXPECT_EQ(field->text(), qs("хеш"));
+    EXPECT_TRUE(column(1).contains(qs("nrvmine005")));
+    // Nothing found is an empty list that says so, not an error.
+    type(field, "несуществующееслово");
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    EXPECT_EQ(status->text(), qs("Найдено: 0"));
+    // Choosing a section ends the search; the address is the section's again.
+    kb->selectSection(qs("nrv"));
+    EXPECT_EQ(url->text(), qs("htap://nrv"));
+    EXPECT_EQ(list->model()->rowCount(), 7);
+    EXPECT_FALSE(status->isVisible());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }

@@ -16,7 +16,9 @@
 #include "net/ui/chatlog.h"
 #include "net/ui/chattab.h"
 #include "platform/sound.h"
+#include "tests/net/chat_tab_fixture.h"
 #include "tests/net/net_test_util.h"
+#include "tests/support/keys.h"
 #include "tests/support/workdir.h"
 
 using nettest::qs;
@@ -24,39 +26,9 @@ using nettest::relayed;
 
 namespace {
 
-const QDateTime kSearchTabNow(QDate(2025, 3, 10), QTime(9, 5, 7));
-
-class ChatSearchTabTest : public ::testing::Test
+class ChatSearchTabTest : public nettest::ChatTabFixture
 {
 protected:
-    testsupport::WorkDir dir;
-    common::FixedClock clock{kSearchTabNow};
-    platform::CapturingSoundOutput sound;
-    net::Identity identity;
-    net::Network network{sound, identity, clock};
-    net_ui::ChatTab tab{network};
-    QStringList errors;
-    common::ScopedErrorHandler errorSink{[this](const QString& t) { errors << t; }};
-
-    template<typename T>
-    T* find(const char* name)
-    {
-        T* w = tab.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void clickRow(int row)
-    {
-        net_ui::ChannelGrid* grid = tab.grid();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->model()->index(row - 1, 0)).center());
-    }
-    // Types text that QTest::keyClicks cannot spell (it knows ASCII alone).
-    static void type(QWidget* w, const QString& text)
-    {
-        for (QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
     // The characters the log marks as the hit, empty without a mark.
     QString marked()
     {
@@ -79,7 +51,7 @@ TEST_F(ChatSearchTabTest, CtrlFTypingEnterShiftEnterTheScopeAndEsc)
     old.Number = 1;
     old.Channel = 3;
     old.SenderId = QStringLiteral("A1B2C3D4E5F6");
-    old.Time = common::toDaySerial(kSearchTabNow.addDays(-3));
+    old.Time = common::toDaySerial(nettest::kTabNow.addDays(-3));
     old.Text = qs("Привет из файла");
     dir.writeFile(QStringLiteral("pdata/logs/chatlog.dat"), old.toBytes());
     network.framer().feed(relayed(1, "Mx", 3, "Привет всем") + relayed(2, "Mx", 3, "как дела")
@@ -107,7 +79,7 @@ TEST_F(ChatSearchTabTest, CtrlFTypingEnterShiftEnterTheScopeAndEsc)
     QTest::keyClick(tab.PostStr, Qt::Key_F, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 10000);
     EXPECT_TRUE(bar->isVisible());
-    type(edit, qs("прИвет"));
+    testsupport::typeText(edit, qs("прИвет"));
     EXPECT_EQ(counter->text(), qs("1 / 3"));
     ASSERT_EQ(hits->count(), 3);
     EXPECT_TRUE(hits->isVisible());
@@ -142,10 +114,10 @@ TEST_F(ChatSearchTabTest, CtrlFTypingEnterShiftEnterTheScopeAndEsc)
     QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(hits->item(3)).center());
     EXPECT_EQ(counter->text(), qs("4 / 4"));
     EXPECT_EQ(marked(), qs("ПРИВЕТ"));
-    type(edit, qs(" ещё"));
+    testsupport::typeText(edit, qs(" ещё"));
     EXPECT_EQ(counter->text(), qs("1 / 1"));
     QTest::keyClick(edit, Qt::Key_Backspace);
-    type(edit, qs("е"));  // "ещё" and "еще" are one word
+    testsupport::typeText(edit, qs("е"));  // "ещё" and "еще" are one word
     EXPECT_EQ(counter->text(), qs("1 / 1"));
 
     EXPECT_EQ(layout(), before);

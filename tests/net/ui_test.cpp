@@ -24,6 +24,7 @@
 #include "net/ui/chattab.h"
 #include "net/ui/peerpages.h"
 #include "platform/sound.h"
+#include "tests/net/chat_tab_fixture.h"
 #include "tests/net/net_test_util.h"
 #include "tests/support/workdir.h"
 
@@ -33,7 +34,7 @@ using nettest::relayed;
 
 namespace {
 
-const QDateTime kNow(QDate(2025, 3, 10), QTime(9, 5, 7));
+const QDateTime kNow = nettest::kTabNow;
 
 // The diary as the chat's miniblog modes see it.
 class FakeDiary : public net::DiaryLink
@@ -50,25 +51,9 @@ public:
     }
 };
 
-class ChatTabTest : public ::testing::Test
+class ChatTabTest : public nettest::ChatTabFixture
 {
 protected:
-    testsupport::WorkDir dir;
-    common::FixedClock clock{kNow};
-    platform::CapturingSoundOutput sound;
-    net::Identity identity;
-    net::Network network{sound, identity, clock};
-    net_ui::ChatTab tab{network};
-    QStringList errors;
-    common::ScopedErrorHandler errorSink{[this](const QString& t) { errors << t; }};
-
-    template<typename T>
-    T* find(const char* name)
-    {
-        T* w = tab.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     QString lastLogLine() { return tab.chatLog()->document()->lastBlock().text(); }
     QString logText() { return tab.chatLog()->toPlainText(); }
     // The format of the last piece of `block` that holds `text`.
@@ -79,12 +64,6 @@ protected:
             if (it.fragment().text().contains(text))
                 found = it.fragment().charFormat();
         return found;
-    }
-    void clickRow(int row)
-    {
-        net_ui::ChannelGrid* grid = tab.grid();
-        const QRect r = grid->visualRect(grid->model()->index(row - 1, 0));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
     }
 };
 

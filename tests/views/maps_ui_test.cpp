@@ -21,6 +21,7 @@
 #include "common/guard.h"
 #include "common/texts.h"
 #include "platform/sound.h"
+#include "tests/support/keys.h"
 #include "tests/support/workdir.h"
 #include "views/map/mapcontroller.h"
 #include "views/map/mapdraw.h"
@@ -30,6 +31,8 @@
 #include "views/ui/geolocate.h"
 #include "views/ui/mapmodels.h"
 #include "views/ui/mapstab.h"
+
+using testsupport::typeText;
 
 namespace {
 
@@ -257,13 +260,6 @@ TEST_F(MapsTabTest, TheWheelMagnifiesAndTheNextTickScales)
     EXPECT_FALSE(mag->isVisible());
     // Outside the map the wheel is not the map's.
     EXPECT_FALSE(tab->FormMouseWheel(child<QWidget>("MiniMap")->mapToGlobal(QPoint(5, 5)), 120));
-}
-
-// Key presses with the text of each character (keyClicks knows only ASCII keys).
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 // The finder's list for typed text, once it shows.
