@@ -124,4 +124,28 @@ QString ChatSearch::counterText() const
     return QString::number(m_current + 1) + QStringLiteral(" / ") + QString::number(count());
 }
 
+ChatSearchHits::ChatSearchHits(const ChatSearch& search, QObject* parent) : QAbstractListModel(parent), m_search(search)
+{ }
+
+void ChatSearchHits::refresh()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+QString ChatSearchHits::lineOf(const ChatSearchHit& hit)
+{
+    return hit.timeText + QLatin1Char(' ') + ChatView::channelLabel(hit.channel) + QStringLiteral("  ") + hit.sender
+        + QStringLiteral(": ") + hit.text;
+}
+
+int ChatSearchHits::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_search.count(); }
+
+QVariant ChatSearchHits::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_search.count() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    return lineOf(m_search.hits()[index.row()]);
+}
+
 }  // namespace net

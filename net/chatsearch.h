@@ -3,6 +3,7 @@
 // the hits.
 #pragma once
 
+#include <QAbstractListModel>
 #include <QDateTime>
 #include <QString>
 #include <QVector>
@@ -79,6 +80,24 @@ private:
     QDate m_today;
     QVector<ChatSearchHit> m_hits;
     int m_current = -1;
+};
+
+// The hits as the hit list shows them, a line each: "[time] Channel  sender: text".
+class ChatSearchHits : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit ChatSearchHits(const ChatSearch& search, QObject* parent = nullptr);
+
+    // The search ran again or was cleared.
+    void refresh();
+    static QString lineOf(const ChatSearchHit& hit);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    const ChatSearch& m_search;
 };
 
 }  // namespace net

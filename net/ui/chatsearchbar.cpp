@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QToolButton>
 #include <algorithm>
 
@@ -18,7 +18,8 @@ constexpr int kListRows = 12;
 
 }  // namespace
 
-ChatSearchBar::ChatSearchBar(QWidget* listHost, QWidget* parent) : QWidget(parent), m_host(listHost)
+ChatSearchBar::ChatSearchBar(QWidget* listHost, QAbstractItemModel* hits, QWidget* parent)
+    : QWidget(parent), m_host(listHost)
 {
     setObjectName(QStringLiteral("ChatSearchBar"));
     m_edit = new QLineEdit(this);
@@ -47,7 +48,8 @@ ChatSearchBar::ChatSearchBar(QWidget* listHost, QWidget* parent) : QWidget(paren
     // moves the splitter beside it.
     setMinimumWidth(1);
 
-    m_list = new QListWidget(m_host);
+    m_list = new QListView(m_host);
+    m_list->setModel(hits);
     m_list->setObjectName(QStringLiteral("ChatSearchHits"));
     m_list->setFocusPolicy(Qt::NoFocus);  // the typing stays in the field
     m_list->setUniformItemSizes(true);
@@ -63,8 +65,7 @@ ChatSearchBar::ChatSearchBar(QWidget* listHost, QWidget* parent) : QWidget(paren
     connect(m_edit, &QLineEdit::textChanged, this,
             [this](const QString& text) { emit searchRequested(text, m_all->isChecked()); });
     connect(m_all, &QToolButton::toggled, this, [this](bool all) { emit searchRequested(m_edit->text(), all); });
-    connect(m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { emit hitChosen(m_list->row(item)); });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { emit hitChosen(index.row()); });
     m_edit->installEventFilter(this);
     m_host->installEventFilter(this);
     hide();
@@ -75,7 +76,7 @@ void ChatSearchBar::open()
     show();
     m_edit->setFocus(Qt::ShortcutFocusReason);
     m_edit->selectAll();
-    if (m_list->count() > 0) {
+    if (rows() > 0) {
         placeList();
         m_list->show();
         m_list->raise();
@@ -85,7 +86,6 @@ void ChatSearchBar::open()
 void ChatSearchBar::dismiss()
 {
     m_edit->clear();
-    m_list->clear();
     m_list->hide();
     hide();
 }
@@ -97,13 +97,11 @@ void ChatSearchBar::fitHeight(int height)
     m_all->setFixedHeight(height);
 }
 
-void ChatSearchBar::showHits(const QStringList& lines, int current, const QString& counter)
+int ChatSearchBar::rows() const { return m_list->model()->rowCount(); }
+
+void ChatSearchBar::showHits(int current, const QString& counter)
 {
-    m_list->clear();
-    m_list->addItems(lines);
-    for (int i = 0; i < m_list->count(); ++i)
-        m_list->item(i)->setToolTip(lines[i]);
-    m_list->setVisible(!lines.isEmpty() && isVisible());
+    m_list->setVisible(rows() > 0 && isVisible());
     if (m_list->isVisible()) {
         placeList();
         m_list->raise();
@@ -114,22 +112,23 @@ void ChatSearchBar::showHits(const QStringList& lines, int current, const QStrin
 void ChatSearchBar::showCurrent(int current, const QString& counter)
 {
     m_counter->setText(counter);
-    if (current >= 0 && current < m_list->count()) {
-        m_list->setCurrentRow(current);
-        m_list->scrollToItem(m_list->item(current), QAbstractItemView::EnsureVisible);
+    if (current >= 0 && current < rows()) {
+        const QModelIndex at = m_list->model()->index(current, 0);
+        m_list->setCurrentIndex(at);
+        m_list->scrollTo(at, QAbstractItemView::EnsureVisible);
     }
 }
 
 void ChatSearchBar::placeList()
 {
-    const int rows = std::min(std::max(m_list->count(), 1), kListRows);
+    const int shown = std::min(std::max(rows(), 1), kListRows);
     const int rowHeight = std::max(m_list->sizeHintForRow(0), m_list->fontMetrics().height());
     const int frame = 2 * m_list->frameWidth();
     const int width = std::min(kListWidth, m_host->width());
     const QPoint barTop = mapTo(m_host, QPoint(0, 0));
     const int left = std::clamp(barTop.x() + this->width() - width, 0, std::max(0, m_host->width() - width));
     // Under the bar when the list has room there, else above it (the bar is low on the sheet).
-    const int wanted = rows * rowHeight + frame;
+    const int wanted = shown * rowHeight + frame;
     const int below = std::max(0, m_host->height() - (barTop.y() + this->height()) - 1);
     const int above = std::max(0, barTop.y() - 1);
     if (wanted <= below || below >= above) {

@@ -4,12 +4,12 @@
 // forwards what the user asks.
 #pragma once
 
-#include <QStringList>
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QAbstractItemModel;
+class QListView;
 class QToolButton;
 
 namespace net_ui {
@@ -18,13 +18,14 @@ class ChatSearchBar : public QWidget
 {
     Q_OBJECT
 public:
-    // The hit list is a child of `listHost` (the chat tab), laid over it under or above the bar.
-    ChatSearchBar(QWidget* listHost, QWidget* parent = nullptr);
+    // The hit list is a child of `listHost` (the chat tab), laid over it under or above the bar,
+    // and shows `hits`.
+    ChatSearchBar(QWidget* listHost, QAbstractItemModel* hits, QWidget* parent = nullptr);
 
     QLineEdit* edit() const { return m_edit; }
     QToolButton* allChannels() const { return m_all; }
     QLabel* counter() const { return m_counter; }
-    QListWidget* hitList() const { return m_list; }
+    QListView* hitList() const { return m_list; }
 
     // Shown, with the field's text selected and the focus in it.
     void open();
@@ -33,8 +34,8 @@ public:
     // The bar and its controls take this height (the strip's buttons'), so the strip keeps its own.
     void fitHeight(int height);
 
-    // The hits as lines, the one under the cursor (-1: none) and the counter's text.
-    void showHits(const QStringList& lines, int current, const QString& counter);
+    // The hits the model holds now, the one under the cursor (-1: none) and the counter's text.
+    void showHits(int current, const QString& counter);
     void showCurrent(int current, const QString& counter);
 
 signals:
@@ -52,12 +53,13 @@ protected:
 
 private:
     void placeList();
+    int rows() const;
 
     QWidget* m_host;
     QLineEdit* m_edit = nullptr;
     QToolButton* m_all = nullptr;
     QLabel* m_counter = nullptr;
-    QListWidget* m_list = nullptr;
+    QListView* m_list = nullptr;
 };
 
 }  // namespace net_ui

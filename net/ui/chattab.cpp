@@ -55,7 +55,8 @@ ChatTab::ChatTab(net::Network& network, QWidget* parent)
       m_network(network),
       m_view(std::make_unique<net::ChatView>(network.chat(), network.peers(), network.clock())),
       m_input(std::make_unique<net::ChatInput>(network.chat())),
-      m_search(std::make_unique<net::ChatSearch>(network.clock()))
+      m_search(std::make_unique<net::ChatSearch>(network.clock())),
+      m_searchHits(new net::ChatSearchHits(*m_search, this))
 {
     setObjectName(QStringLiteral("ChatTab"));
     m_view->setTonePlayer(&network.tones());
@@ -123,7 +124,7 @@ QWidget* ChatTab::buildLeft()
     lay->addWidget(m_inputPanel);
     // The search sits in the free room of the strip under the input, no higher than its buttons;
     // its hit list opens over the log.
-    m_searchBar = new ChatSearchBar(this, m_inputPanel);
+    m_searchBar = new ChatSearchBar(this, m_searchHits, m_inputPanel);
     m_searchBar->fitHeight(m_inputPanel->Button9->sizeHint().height());
     m_inputPanel->addToOptionStrip(m_searchBar);
     return left;
@@ -292,8 +293,9 @@ void ChatTab::openSearch()
 
 void ChatTab::closeSearch()
 {
-    m_searchBar->dismiss();
     m_search->clear();
+    m_searchHits->refresh();
+    m_searchBar->dismiss();
     m_chatLog->markText({}, 0, 0);
     m_chatLog->scrollToEnd();
     m_inputPanel->PostStr->setFocus();
@@ -315,12 +317,8 @@ void ChatTab::runSearch()
         } catch (const common::Error&) { }
     }
     m_search->run(query, chat.ring(), channel, older);
-    QStringList lines;
-    lines.reserve(m_search->count());
-    for (const net::ChatSearchHit& h : m_search->hits())
-        lines << h.timeText + QLatin1Char(' ') + net::ChatView::channelLabel(h.channel) + QStringLiteral("  ")
-                + h.sender + QStringLiteral(": ") + h.text;
-    m_searchBar->showHits(lines, m_search->current(), m_search->counterText());
+    m_searchHits->refresh();
+    m_searchBar->showHits(m_search->current(), m_search->counterText());
     showSearchHit();
 }
 

@@ -24,6 +24,7 @@ class QToolButton;
 namespace net {
 class ChannelGridModel;
 class ChatSearch;
+class ChatSearchHits;
 class ChatView;
 class DiaryLink;
 class MiniblogModel;
@@ -138,6 +139,7 @@ private:
     std::unique_ptr<net::ChatView> m_view;
     std::unique_ptr<net::ChatInput> m_input;
     std::unique_ptr<net::ChatSearch> m_search;
+    net::ChatSearchHits* m_searchHits = nullptr;  // the hit list's model over m_search
     net::ChannelGridModel* m_channelModel = nullptr;
     net::MiniblogModel* m_miniblogModel = nullptr;
     QAbstractItemModel* m_townRooms = nullptr;

@@ -2,7 +2,7 @@
 // the mark in the log and Esc, with the strip the search sits in keeping its layout.
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QToolButton>
@@ -62,7 +62,7 @@ TEST_F(ChatSearchTabTest, CtrlFTypingEnterShiftEnterTheScopeAndEsc)
     auto* edit = find<QLineEdit>("ChatSearchEdit");
     auto* all = find<QToolButton>("ChatSearchAll");
     auto* counter = find<QLabel>("ChatSearchCount");
-    auto* hits = find<QListWidget>("ChatSearchHits");
+    auto* hits = find<QListView>("ChatSearchHits");
     ASSERT_TRUE(bar && edit && all && counter && hits);
     // What the search may not move: the log and the strip's own controls.
     const auto layout = [this] {
@@ -81,10 +81,11 @@ TEST_F(ChatSearchTabTest, CtrlFTypingEnterShiftEnterTheScopeAndEsc)
     EXPECT_TRUE(bar->isVisible());
     testsupport::typeText(edit, qs("прИвет"));
     EXPECT_EQ(counter->text(), qs("1 / 3"));
-    ASSERT_EQ(hits->count(), 3);
+    ASSERT_EQ(hits->model()->rowCount(), 3);
     EXPECT_TRUE(hits->isVisible());
-    EXPECT_EQ(hits->item(0)->text(), qs("[07.03.25 / 09:05] Main  A1B2C3D4E5F6: Привет из файла"));
-    EXPECT_EQ(hits->item(2)->text(), qs("[09:05:07] Main  AAAABBBBCCCC: ПРИВЕТ ещё раз"));
+    EXPECT_EQ(hits->model()->index(0, 0).data().toString(),
+              qs("[07.03.25 / 09:05] Main  A1B2C3D4E5F6: Привет из файла"));
+    EXPECT_EQ(hits->model()->index(2, 0).data().toString(), qs("[09:05:07] Main  AAAABBBBCCCC: ПРИВЕТ ещё раз"));
     EXPECT_EQ(marked(), QString());  // the file's line is not in the log
 
     const struct
@@ -102,16 +103,16 @@ TEST_F(ChatSearchTabTest, CtrlFTypingEnterShiftEnterTheScopeAndEsc)
         SCOPED_TRACE(s.counter);
         QTest::keyClick(edit, Qt::Key_Return, s.modifiers);
         EXPECT_EQ(counter->text(), qs(s.counter));
-        EXPECT_EQ(hits->currentRow(), s.row);
+        EXPECT_EQ(hits->currentIndex().row(), s.row);
         EXPECT_EQ(marked(), qs(s.mark));
     }
 
     // All channels: channel 5's line joins in the order the lines came.
     QTest::mouseClick(all, Qt::LeftButton);
     EXPECT_EQ(counter->text(), qs("1 / 4"));
-    ASSERT_EQ(hits->count(), 4);
-    EXPECT_EQ(hits->item(2)->text(), qs("[09:05:07] Hardware  AAAABBBBCCCC: привет с пятого"));
-    QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(hits->item(3)).center());
+    ASSERT_EQ(hits->model()->rowCount(), 4);
+    EXPECT_EQ(hits->model()->index(2, 0).data().toString(), qs("[09:05:07] Hardware  AAAABBBBCCCC: привет с пятого"));
+    QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualRect(hits->model()->index(3, 0)).center());
     EXPECT_EQ(counter->text(), qs("4 / 4"));
     EXPECT_EQ(marked(), qs("ПРИВЕТ"));
     testsupport::typeText(edit, qs(" ещё"));
