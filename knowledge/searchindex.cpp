@@ -233,16 +233,6 @@ QHash<QString, QString> SearchIndex::stamps()
     return out;
 }
 
-int SearchIndex::count()
-{
-    if (!isOpen())
-        return 0;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    prepare(q, QStringLiteral("SELECT count(*) FROM docs"));
-    run(q);
-    return q.next() ? q.value(0).toInt() : 0;
-}
-
 void SearchIndex::put(const IndexedInfoblock& ib)
 {
     Statements& s = *m_st;

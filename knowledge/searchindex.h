@@ -49,7 +49,6 @@ public:
     QString error() const { return m_error; }
     // The last open started an empty index.
     bool startedEmpty() const { return m_startedEmpty; }
-    QString path() const { return m_path; }
 
     // Changes go in transactions; each call below throws common::Error when SQLite fails.
     void begin();
@@ -57,7 +56,6 @@ public:
     void rollback();  // never throws
     // Identifier -> stamp of everything indexed.
     QHash<QString, QString> stamps();
-    int count();
     // Adds the infoblock or replaces what was indexed under its identifier.
     void put(const IndexedInfoblock& ib);
     void remove(const QString& inib);
