@@ -76,6 +76,7 @@ void KnowledgeSearch::rebuild()
 
 void KnowledgeSearch::enqueue(Job job)
 {
+    job.serial = ++m_enqueued;
     {
         QMutexLocker lock(&m_lock);
         if (job.full) {
@@ -98,6 +99,7 @@ void KnowledgeSearch::drain()
 {
     QString problem;
     bool needsRebuild = false;
+    quint64 done = 0;
     for (;;) {
         Job job;
         {
@@ -106,6 +108,7 @@ void KnowledgeSearch::drain()
                 break;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
+            done = job.serial;
             if (job.full)
                 m_newer.store(false);
         }
@@ -132,8 +135,10 @@ void KnowledgeSearch::drain()
             }
         }
     }
+    if (done == 0)
+        return;  // an earlier call took the jobs this one was posted for
     QMetaObject::invokeMethod(
-        this, [this, problem, needsRebuild] { finished(problem, needsRebuild); }, Qt::QueuedConnection);
+        this, [this, problem, needsRebuild, done] { finished(problem, needsRebuild, done); }, Qt::QueuedConnection);
 }
 
 bool KnowledgeSearch::runJob(const Job& job)
@@ -192,14 +197,13 @@ bool KnowledgeSearch::runJob(const Job& job)
     return true;
 }
 
-void KnowledgeSearch::finished(const QString& problem, bool needsRebuild)
+void KnowledgeSearch::finished(const QString& problem, bool needsRebuild, quint64 done)
 {
-    {
-        QMutexLocker lock(&m_lock);
-        if (!m_jobs.empty())
-            return;  // more is on its way
-    }
-    if (needsRebuild) {
+    m_rebuildWanted = m_rebuildWanted || needsRebuild;
+    if (done != m_enqueued)
+        return;  // a later job is still to come or still running
+    if (m_rebuildWanted) {
+        m_rebuildWanted = false;
         rebuild();
         return;
     }

@@ -71,11 +71,13 @@ private:
         QStringList removed;
         bool full = false;  // the sources are all live infoblocks
         bool rebuild = false;
+        quint64 serial = 0;  // counts the jobs handed to the index thread
     };
     void enqueue(Job job);
     void drain();  // on the index thread
     bool runJob(const Job& job);  // on the index thread; false when a newer full job cut it short
-    void finished(const QString& problem, bool needsRebuild);  // on the window's thread
+    // On the window's thread: the index thread is through with job `done`.
+    void finished(const QString& problem, bool needsRebuild, quint64 done);
 
     QString m_path;
     QThread m_thread;
@@ -89,6 +91,8 @@ private:
     QMutex m_lock;
     std::deque<Job> m_jobs;  // guarded by m_lock
     QHash<QString, SearchSource> m_sources;  // inib -> what was handed over, window's thread
+    quint64 m_enqueued = 0;  // the serial of the last job handed over
+    bool m_rebuildWanted = false;  // a job failed that only a full rebuild mends
     bool m_busy = false;
     QString m_problem;
 };
